@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/world.h"
+
+using engine::GameObject;
+using engine::Quat;
+using engine::Vec3;
+using engine::World;
+
+namespace {
+
+void expect_near(const Vec3& a, const Vec3& b) {
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << a.x << "," << a.y << "," << a.z << " vs " << b.x
+                                                          << "," << b.y << "," << b.z;
+}
+
+TEST(Transform, EulerAnglesRoundTripAndFollowYawOutermostOrder) {
+    const Vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 90, 0}, {0, 0, 45}, {10, 200, 30}, {350, 10, 5}, {45, 135, 300}};
+    for (const Vec3& e : cases) expect_near(engine::euler_from_quat(engine::quat_from_euler(e)), e);
+    // Yaw 90 turns forward (+Z) to +X; pitch 90 turns it down to -Y.
+    expect_near(engine::quat_from_euler({0, 90, 0}) * engine::kForward, {1, 0, 0});
+    expect_near(engine::quat_from_euler({90, 0, 0}) * engine::kForward, {0, -1, 0});
+    // Negative angles come back in [0, 360).
+    expect_near(engine::euler_from_quat(engine::quat_from_euler({-10, -20, 0})), {350, 340, 0});
+}
+
+TEST(Transform, WorldPlacementThroughParentsAndReparenting) {
+    World world;
+    GameObject& parent = world.create_object("parent");
+    parent.transform().set_position({10, 0, 0});
+    parent.transform().set_euler_angles({0, 90, 0});
+    parent.transform().set_local_scale({2, 2, 2});
+    GameObject& child = world.create_object("child", &parent);
+    child.transform().set_local_position({0, 0, 1});
+
+    expect_near(child.transform().position(), {12, 0, 0});
+    expect_near(child.transform().forward(), {1, 0, 0});
+    expect_near(child.transform().right(), {0, 0, -1});
+    expect_near(child.transform().euler_angles(), {0, 90, 0});
+    expect_near(parent.transform().inverse_transform_point({12, 0, 0}), {0, 0, 1});
+
+    child.transform().set_position({10, 4, 0});
+    expect_near(child.transform().local_position(), {0, 2, 0});
+
+    // Keeping the world placement when leaving the parent...
+    child.set_parent(nullptr, true);
+    expect_near(child.transform().position(), {10, 4, 0});
+    expect_near(child.transform().euler_angles(), {0, 90, 0});
+    expect_near(child.transform().local_scale(), {2, 2, 2});
+    // ...or keeping the local values.
+    child.set_parent(&parent, false);
+    expect_near(child.transform().local_position(), {10, 4, 0});
+    expect_near(child.transform().position(), {10 + 0, 8, -20});
+
+    // An object cannot become its own descendant's child.
+    parent.set_parent(&child);
+    EXPECT_EQ(parent.parent(), nullptr);
+}
+
+TEST(Transform, LookAtAndRotateAboutOwnOrWorldAxes) {
+    World world;
+    GameObject& o = world.create_object("o");
+    o.transform().set_position({1, 0, 1});
+    o.transform().look_at({1, 0, 5});
+    expect_near(o.transform().forward(), {0, 0, 1});
+    o.transform().look_at({4, 3, 1});
+    expect_near(o.transform().forward(), glm::normalize(Vec3(3, 3, 0)));
+
+    GameObject& r = world.create_object("r");
+    r.transform().set_euler_angles({0, 90, 0});
+    r.transform().rotate({30, 0, 0}, engine::Space::Self);  // pitch about its own right axis (world -Z)
+    expect_near(r.transform().forward(), {std::cos(glm::radians(30.0f)), -std::sin(glm::radians(30.0f)), 0});
+    r.transform().set_euler_angles({0, 90, 0});
+    r.transform().rotate({30, 0, 0}, engine::Space::World);  // about world X, which is now its forward
+    expect_near(r.transform().forward(), {1, 0, 0});
+    expect_near(r.transform().up(), {0, std::cos(glm::radians(30.0f)), std::sin(glm::radians(30.0f))});
+}
+
+TEST(Random, RangesHoldTheirBoundsAndASeedRepeatsTheSequence) {
+    engine::Random a(42), b(42);
+    bool saw_low = false, saw_high = false;
+    for (int i = 0; i < 20000; ++i) {
+        float v = a.value();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LE(v, 1.0f);
+        ASSERT_EQ(v, b.value());
+        int32_t n = a.range(3, 6);
+        b.range(3, 6);
+        ASSERT_GE(n, 3);
+        ASSERT_LT(n, 6);
+        saw_low |= n == 3;
+        saw_high |= n == 5;
+        float f = a.range(-2.0f, -1.0f);
+        b.range(-2.0f, -1.0f);
+        ASSERT_GE(f, -2.0f);
+        ASSERT_LE(f, -1.0f);
+        Vec3 p = a.inside_unit_sphere();
+        b.inside_unit_sphere();
+        ASSERT_LE(glm::length(p), 1.0f + 1e-6f);
+    }
+    EXPECT_TRUE(saw_low && saw_high);
+    EXPECT_EQ(a.range(5, 5), 5);
+    EXPECT_EQ(a.range(5, 2), 5);
+}
+
+}  // namespace
