@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -64,8 +65,11 @@ struct TypeDesc {
     void* (*get_ref)(const void*) = nullptr;
     bool (*set_ref)(void*, void*) = nullptr;
 
-    // Custom kinds (assets): how to show one in a dump. `custom_kind` names it for the loader.
+    // Custom kinds (assets): `custom_kind` names the asset kind for the loader,
+    // set_custom stores a loaded asset (its content path and the shared object),
+    // dump_custom shows one in a dump.
     std::string custom_kind;
+    void (*set_custom)(void*, const std::string&, std::shared_ptr<const void>) = nullptr;
     nlohmann::json (*dump_custom)(const void*) = nullptr;
 
     const FieldInfo* find_field(std::string_view field_name) const;

@@ -43,6 +43,9 @@ World::~World() {
     }
     routines_.clear();
     roots_.clear();
+    hooks_.clear();
+    extensions_.clear();
+    while (!extension_order_.empty()) extension_order_.pop_back();
 }
 
 // ---------------------------------------------------------------- objects

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -102,6 +104,24 @@ public:
     void set_prefs(Prefs* prefs) { prefs_ = prefs; }
     bool has_prefs() const { return prefs_ != nullptr; }
 
+    // Per-world state of another module (the physics world, the audio device, ...),
+    // made on first use with a World& and destroyed after every object.
+    template <class T>
+    T& extension() {
+        auto it = extensions_.find(std::type_index(typeid(T)));
+        if (it != extensions_.end()) return *static_cast<T*>(it->second.get());
+        auto made = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
+        T& ref = *static_cast<T*>(made.get());
+        extensions_.emplace(std::type_index(typeid(T)), made);
+        extension_order_.push_back(std::move(made));
+        return ref;
+    }
+    template <class T>
+    T* find_extension() const {
+        auto it = extensions_.find(std::type_index(typeid(T)));
+        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     using PhaseHook = std::function<void()>;
     // Returns an id for remove_hook.
     int add_hook(Phase phase, PhaseHook hook);
@@ -191,6 +211,8 @@ private:
         PhaseHook hook;
     };
     std::vector<HookEntry> hooks_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+    std::vector<std::shared_ptr<void>> extension_order_;  // destroyed last made, first
     int next_hook_id_ = 1;
     bool shutting_down_ = false;
 };

@@ -1,0 +1,68 @@
+#include "engine/content/asset.h"
+
+namespace engine {
+
+namespace {
+std::string cache_key(std::string_view kind, const std::string& path) {
+    return std::string(kind) + '\n' + path;
+}
+}  // namespace
+
+void AssetRegistry::set_root(std::filesystem::path root) {
+    std::lock_guard lock(mutex_);
+    root_ = std::move(root);
+}
+
+void AssetRegistry::add_loader(std::string kind, Loader loader) {
+    std::lock_guard lock(mutex_);
+    loaders_[std::move(kind)] = std::move(loader);
+}
+
+bool AssetRegistry::has_loader(std::string_view kind) const {
+    std::lock_guard lock(mutex_);
+    return loaders_.find(kind) != loaders_.end();
+}
+
+void AssetRegistry::put(std::string_view kind, const std::string& content_path, std::shared_ptr<const void> asset) {
+    std::lock_guard lock(mutex_);
+    cache_[cache_key(kind, content_path)] = std::move(asset);
+}
+
+std::filesystem::path AssetRegistry::resolve(const std::string& content_path) const {
+    // Content paths are relative and stay inside the content root.
+    std::filesystem::path relative(content_path);
+    if (content_path.empty() || relative.is_absolute()) {
+        throw AssetError("asset path \"" + content_path + "\" must be relative to the content folder");
+    }
+    for (const auto& part : relative) {
+        if (part == "..") throw AssetError("asset path \"" + content_path + "\" leaves the content folder");
+    }
+    return root_ / relative;
+}
+
+std::shared_ptr<const void> AssetRegistry::load(std::string_view kind, const std::string& content_path) {
+    Loader loader;
+    std::filesystem::path file;
+    {
+        std::lock_guard lock(mutex_);
+        auto cached = cache_.find(cache_key(kind, content_path));
+        if (cached != cache_.end()) return cached->second;
+        auto it = loaders_.find(kind);
+        if (it == loaders_.end()) throw AssetError("no loader for " + std::string(kind) + " assets");
+        loader = it->second;
+        file = resolve(content_path);
+    }
+    // Load outside the lock: a loader may load assets it depends on.
+    std::shared_ptr<const void> asset = loader(file, content_path);
+    if (!asset) throw AssetError(std::string(kind) + " asset \"" + content_path + "\" could not be loaded");
+    std::lock_guard lock(mutex_);
+    auto [it, inserted] = cache_.emplace(cache_key(kind, content_path), asset);
+    return it->second;  // another thread may have loaded it first: everyone shares one copy
+}
+
+void AssetRegistry::collect_unused() {
+    std::lock_guard lock(mutex_);
+    std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+}  // namespace engine
