@@ -28,6 +28,11 @@ void for_each_ref(const TypeDesc& type, void* value, const std::function<void(co
         case ValueKind::Record:
             for (const FieldInfo& f : type.fields) for_each_ref(*f.type, f.address(value), visit);
             break;
+        case ValueKind::Argument:
+            if (auto* ref = std::get_if<Ref<GameObject>>(static_cast<Arg*>(value))) {
+                visit(describe<Ref<GameObject>>(), ref);
+            }
+            break;
         default: break;
     }
 }
@@ -89,6 +94,20 @@ nlohmann::json dump_value(const TypeDesc& type, const void* value) {
             void* mutable_value = const_cast<void*>(value);
             for (const FieldInfo& f : type.fields) out[f.name] = dump_value(*f.type, f.address(mutable_value));
             return out;
+        }
+        case ValueKind::Argument: {
+            const Arg& arg = *static_cast<const Arg*>(value);
+            switch (kind_of(arg)) {
+                case ArgKind::None: return nullptr;
+                case ArgKind::Int: return std::get<int32_t>(arg);
+                case ArgKind::Float: return std::get<float>(arg);
+                case ArgKind::String: return std::get<std::string>(arg);
+                case ArgKind::Object: {
+                    GameObject* o = std::get<Ref<GameObject>>(arg).get();
+                    return json{{"object", o ? json(o->path()) : json(nullptr)}};
+                }
+            }
+            return nullptr;
         }
         case ValueKind::Custom: return type.dump_custom ? type.dump_custom(value) : json(type.name);
     }

@@ -28,7 +28,7 @@ struct LayerMask {
 
 enum class ValueKind {
     Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color, LayerMask, Enum,
-    ObjectRef, ComponentRef, Array, Record, Custom
+    ObjectRef, ComponentRef, Array, Record, Argument, Custom
 };
 
 struct TypeDesc;
@@ -77,6 +77,13 @@ struct TypeDesc {
 
 class Component;
 class GameObject;
+
+// Arguments of methods called by name: none, int, float, string or an object.
+using Arg = std::variant<std::monostate, int32_t, float, std::string, Ref<GameObject>>;
+enum class ArgKind { None = 0, Int = 1, Float = 2, String = 3, Object = 4 };
+inline ArgKind kind_of(const Arg& arg) { return static_cast<ArgKind>(arg.index()); }
+const char* arg_kind_name(ArgKind kind);
+std::string describe_arg(const Arg& arg);
 
 template <class T>
 const TypeDesc& describe();
@@ -153,6 +160,9 @@ TypeDesc make_desc() {
         d.kind = ValueKind::Color, d.name = "color";
     } else if constexpr (std::is_same_v<T, LayerMask>) {
         d.kind = ValueKind::LayerMask, d.name = "layer mask";
+    } else if constexpr (std::is_same_v<T, Arg>) {
+        // A constant argument of a bound call: none, int, float, string or an object reference.
+        d.kind = ValueKind::Argument, d.name = "argument";
     } else if constexpr (std::is_enum_v<T>) {
         d.kind = ValueKind::Enum;
         d.name = demangle(typeid(T).name());
@@ -216,11 +226,5 @@ void for_each_ref(const TypeDesc& type, void* value, const std::function<void(co
 // The value as JSON, references as object paths.
 nlohmann::json dump_value(const TypeDesc& type, const void* value);
 
-// Arguments of methods called by name: none, int, float, string or an object.
-using Arg = std::variant<std::monostate, int32_t, float, std::string, Ref<GameObject>>;
-enum class ArgKind { None = 0, Int = 1, Float = 2, String = 3, Object = 4 };
-inline ArgKind kind_of(const Arg& arg) { return static_cast<ArgKind>(arg.index()); }
-const char* arg_kind_name(ArgKind kind);
-std::string describe_arg(const Arg& arg);
 
 }  // namespace engine

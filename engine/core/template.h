@@ -10,6 +10,8 @@ namespace engine {
 
 class Template {
 public:
+    static constexpr const char* kAssetKind = "template";
+
     explicit Template(std::string root_name);
     GameObject& root() { return *root_; }
     const GameObject& root() const { return *root_; }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/dump.h"
+#include "engine/core/event.h"
+#include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 
@@ -155,6 +157,62 @@ TEST(Reflection, DumpShowsFieldsWithReferencesAsPathsAndEnumsByName) {
     nlohmann::json object = engine::dump_object(o);
     EXPECT_EQ(object["children"], nlohmann::json::array({"gun"}));
     EXPECT_EQ(object["components"][0]["type"], "Soldier");
+}
+
+}  // namespace
+
+namespace {
+
+class Button : public engine::Component {
+public:
+    engine::Event onClick;
+    static void reflect(engine::TypeBuilder<Button>& t) { t.field("onClick", &Button::onClick); }
+};
+
+class Hud : public engine::Component {
+public:
+    std::vector<std::string> got;
+    void Switch_Weapon() { got.push_back("switch"); }
+    void Select(int32_t slot) { got.push_back("select " + std::to_string(slot)); }
+    void Sensitivity(float v) { got.push_back("sensitivity " + std::to_string(v).substr(0, 4)); }
+    void Show(GameObject* o) { got.push_back("show " + o->name()); }
+    static void reflect(engine::TypeBuilder<Hud>& t) {
+        t.method("Switch_Weapon", &Hud::Switch_Weapon)
+            .method("Select", &Hud::Select)
+            .method("Sensitivity", &Hud::Sensitivity)
+            .method("Show", &Hud::Show);
+    }
+};
+
+TEST(Events, BindingsCallTheirMethodsWithConstantOrPassedArgumentsAndRemapInCopies) {
+    World world;
+    engine::Template tmpl("Panel");
+    GameObject& hud_object = tmpl.add_child(tmpl.root(), "Hud");
+    GameObject& icon = tmpl.add_child(tmpl.root(), "Icon");
+    hud_object.add_component<Hud>();
+    Button& button = tmpl.root().add_component<Button>();
+    button.onClick.bindings = {
+        {&hud_object, "Switch_Weapon", {}},
+        {&hud_object, "Select", int32_t{3}},
+        {&hud_object, "Sensitivity", {}},
+        {&hud_object, "Show", Ref<GameObject>(&icon)},
+    };
+
+    GameObject& panel = world.instantiate(tmpl.root());
+    Hud* hud = panel.find_child("Hud")->get_component<Hud>();
+    engine::log::Capture capture;
+    panel.get_component<Button>()->onClick.invoke(0.75f);
+    EXPECT_EQ(hud->got, (std::vector<std::string>{"switch", "select 3", "sensitivity 0.75", "show Icon"}));
+    // The object argument points into the copy, not the template.
+    const auto& bound = panel.get_component<Button>()->onClick.bindings[3].argument;
+    EXPECT_EQ(std::get<Ref<GameObject>>(bound).get(), panel.find_child("Icon"));
+    EXPECT_EQ(engine::dump_component(*panel.get_component<Button>())["fields"]["onClick"]["bindings"][1]["argument"],
+              3);
+
+    // A passed float does not reach an int handler: logged, not converted.
+    engine::Event wrong{{{&*panel.find_child("Hud"), "Select", {}}}};
+    wrong.invoke(0.5f);
+    EXPECT_TRUE(capture.contains("message \"Select\" has no receiver"));
 }
 
 }  // namespace
