@@ -84,17 +84,18 @@ private:
     friend class World;
     friend class GameObject;
 
-    GameObject* object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
-    detail::HandleId handle_;
-    std::vector<detail::RoutineState*> routines_;
-    int32_t slots_[3] = {-1, -1, -1};  // positions in the world's fixed/update/late lists
+    // The flags the per-frame dispatch reads sit next to the vtable pointer, on the same cache line.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;
     bool start_pending_ = false;
     bool destroyed_ = false;  // destruction requested; it happens at the end of the frame
+    int32_t slots_[3] = {-1, -1, -1};  // positions in the world's fixed/update/late lists
+    GameObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    detail::HandleId handle_;
+    std::vector<detail::RoutineState*> routines_;
 };
 
 }  // namespace engine

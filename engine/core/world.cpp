@@ -301,7 +301,7 @@ void World::step(float frame_seconds) {
         time_.fixed_time += time_.fixed_delta_time;
         time_.in_fixed_step = true;
         time_.delta_time = time_.fixed_delta_time;
-        dispatch(kFixedList, &Component::fixed_update, "fixed_update");
+        dispatch<&Component::fixed_update>(kFixedList, "fixed_update");
         run_hooks(Phase::Physics);
         time_.in_fixed_step = false;
         time_.delta_time = frame_delta;
@@ -310,7 +310,7 @@ void World::step(float frame_seconds) {
 
     // 4. update.
     flush_starts();
-    dispatch(kUpdateList, &Component::update, "update");
+    dispatch<&Component::update>(kUpdateList, "update");
 
     // 5. Delayed calls that are due, then 6. routines that are due.
     run_delayed_calls();
@@ -320,7 +320,7 @@ void World::step(float frame_seconds) {
     run_hooks(Phase::Animation);
 
     // 8. late_update.
-    dispatch(kLateList, &Component::late_update, "late_update");
+    dispatch<&Component::late_update>(kLateList, "late_update");
 
     // 9. Destruction of what was destroyed this frame (or is due now).
     run_timed_destroys();
@@ -474,17 +474,22 @@ void World::flush_starts() {
     }
 }
 
-void World::dispatch(List list, void (Component::*callback)(), std::string_view name) {
+template <void (Component::*Callback)()>
+void World::dispatch(List list, std::string_view name) {
     std::vector<Component*>& entries = lists_[list];
     // Components added during the pass wait for the next frame (they have not started yet).
     const size_t count = entries.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = entries[i];
-        if (!c || !c->started_) continue;
+    size_t i = 0;
+    // The try sits outside the hot loop; after a throw the pass goes on with the next component.
+    while (i < count) {
         try {
-            (c->*callback)();
+            for (; i < count; ++i) {
+                Component* c = entries[i];
+                if (c && c->started_) (c->*Callback)();
+            }
         } catch (const std::exception& e) {
-            report_error(c, name, e.what());
+            report_error(entries[i], name, e.what());
+            ++i;
         }
     }
 }

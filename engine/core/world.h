@@ -159,7 +159,8 @@ private:
     void make_live(Component& c);
     void make_dormant(Component& c, bool stop_routines);
     void flush_starts();
-    void dispatch(List list, void (Component::*callback)(), std::string_view name);
+    template <void (Component::*Callback)()>
+    void dispatch(List list, std::string_view name);
     void compact_lists();
 
     // Delayed calls and routines.
