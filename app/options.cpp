@@ -1,0 +1,29 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+std::optional<int> parse_options(int argc, char** argv, Options& o) {
+    CLI::App cli{"shooter: a first-person military shooter"};
+    cli.add_flag("--headless", o.headless, "Run without window or sound at a fixed frame time");
+    cli.add_option("--scene", o.scene, "Scene to start: 0 menu (default), 1 game")->check(CLI::Range(0, 1));
+    cli.add_option("--prefs", o.prefs, "Preferences database file (default: the user's pref path)");
+    cli.add_option("--seed", o.seed, "Seed of the random numbers");
+    cli.add_option("--script", o.script, "Automation script (JSON Lines) to play")->check(CLI::ExistingFile);
+    cli.add_option("--trace", o.trace, "Write a JSON Lines trace of the run to this file");
+    cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "Run this long, then quit (headless only)")->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to this file");
+    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 7680));
+    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 4320));
+    cli.add_option("--dt", o.dt, "Frame time of the headless run in seconds")->check(CLI::Range(0.001f, 0.5f));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The command line of the game executable.
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    int scene = 0;
+    std::string prefs;  // empty: the user's pref path
+    std::optional<uint64_t> seed;
+    std::string script;
+    std::string trace;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
+    float dt = 1.0f / 60.0f;
+};
+
+// Parses argv; on --help or a bad flag prints the message and returns the exit code to use.
+std::optional<int> parse_options(int argc, char** argv, Options& options);
+
+}  // namespace app
