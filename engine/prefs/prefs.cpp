@@ -171,6 +171,10 @@ Status Prefs::open_file() {
     const bool existed = path_exists(path_);
     Db db;
     if (Status s = open_db(path_, kOpenReadWrite, db); !s.ok()) return s;
+    // Closing normally checkpoints the WAL into the file and deletes it. Until
+    // the file has passed its check, that would rewrite a damaged file and
+    // throw away its WAL, which may hold the newest commits.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Another copy of the game may hold a lock for a moment.
     if (Status s = exec(db.get(), "PRAGMA busy_timeout = 1000"); !s.ok()) return s;
     if (Status s = quick_check(db.get()); !s.ok()) return s;
@@ -180,7 +184,9 @@ Status Prefs::open_file() {
     // FULL syncs the WAL at every commit: a write is on disk when set_* returns.
     if (Status s = exec(db.get(), "PRAGMA synchronous = FULL"); !s.ok()) return s;
     const bool read_only = sqlite3_db_readonly(db.get(), "main") == 1;
+    sqlite3* raw = db.get();
     if (Status s = attach(std::move(db), path_, *conn_, values_); !s.ok()) return s;
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (!existed) sync_directory_of(path_);
     if (read_only) log::warn("prefs: " + path_ + " is read-only; changes will not be saved");
     persistent_ = !read_only;

@@ -13,9 +13,9 @@ namespace engine::prefs_detail {
 namespace fs = std::filesystem;
 namespace {
 
-// The companions SQLite keeps next to a database in WAL mode. A stale WAL left
-// beside a new database would be replayed into it, so they must move together.
-constexpr const char* kCompanions[] = {"-wal", "-shm"};
+// The files SQLite keeps next to a database. A stale WAL or journal left beside
+// a new database would be replayed into it, so they move together.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 std::string local_timestamp() {
     std::time_t now = std::time(nullptr);

@@ -7,7 +7,7 @@ namespace engine::prefs_detail {
 
 bool path_exists(const std::string& path);
 
-// Renames a damaged database, with its -wal and -shm companions, to
+// Renames a damaged database, with its -wal, -shm and -journal companions, to
 // `<path>.corrupt-YYYYMMDD-HHMMSS` (plus `-N` when that name is taken), so it is
 // kept for inspection and a new file can take its place. Returns the new name
 // of the main file, or nothing with `error` set; the companions go first, so on
