@@ -40,7 +40,8 @@ void BM_PrefsWrite(benchmark::State& state) {
     engine::Prefs prefs((dir.path() / "prefs.sqlite").string());
     int32_t n = 0;
     for (auto _ : state) prefs.set_int("checkpoint", n++);
-    if (!prefs.persistent() || prefs.get_int("checkpoint", -1) != n - 1) state.SkipWithError("writes did not land");
+    if (!prefs.persistent() || prefs.get_int("checkpoint", -1) != n - 1)
+        state.SkipWithError("writes did not land");
     state.SetItemsProcessed(state.iterations());
 }
 // The time is spent waiting for fsync, which CPU time does not count.

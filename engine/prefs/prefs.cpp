@@ -89,7 +89,8 @@ Status load_rows(sqlite3* db, const std::string& path, Values& out) {
             }
             case SQLITE_TEXT: out.emplace(std::move(key), column_string(stmt.get(), 1)); continue;
         }
-        log::warn("prefs: ignoring " + in_quotes(key) + " in " + path + ": its value fits none of int, float, string");
+        log::warn("prefs: ignoring " + in_quotes(key) + " in " + path +
+                  ": its value fits none of int, float, string");
     }
     return rc == SQLITE_DONE ? Status{} : error_of(db, rc);
 }
@@ -223,8 +224,9 @@ void Prefs::recover(const Status& problem) {
     std::string error;
     std::optional<std::string> aside = move_aside(path_, error);
     if (!aside) {
-        log::error("prefs: " + path_ + " is damaged (" + problem.describe() + ") and cannot be moved aside (" +
-                   error + "); progress made this session will not be saved");
+        log::error("prefs: " + path_ + " is damaged (" + problem.describe() +
+                   ") and cannot be moved aside (" + error +
+                   "); progress made this session will not be saved");
         open_in_memory(true);
         return;
     }
@@ -283,7 +285,8 @@ void Prefs::refresh_backup() {
 std::string Prefs::default_path(const std::string& org, const std::string& app) {
     char* dir = SDL_GetPrefPath(org.c_str(), app.c_str());
     if (!dir) {
-        log::error(std::string("prefs: no per-user folder (") + SDL_GetError() + "); using the working folder");
+        log::error(std::string("prefs: no per-user folder (") + SDL_GetError() +
+                   "); using the working folder");
         return "prefs.sqlite";
     }
     std::string path = std::string(dir) + "prefs.sqlite";

@@ -32,7 +32,7 @@ public:
 
     // A store that lives in memory only: no file, no backup, no recovery. For
     // the tests of modules that need a Prefs.
-    static constexpr std::string_view kInMemory = ":memory:";
+    static constexpr const char kInMemory[] = ":memory:";
 
     // Opens (creating if needed) the database at `path` and refreshes its backup
     // `<path>.bak`. Never throws for a bad file: a file that is not a database or

@@ -34,7 +34,9 @@ int file_size(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->
 int file_lock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
 int file_unlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
 int file_reserved(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-int file_control(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+int file_control(sqlite3_file* f, int op, void* arg) {
+    return real(f)->pMethods->xFileControl(real(f), op, arg);
+}
 int file_sector(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int file_device(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 int file_shm_map(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
@@ -48,7 +50,9 @@ int file_shm_unmap(sqlite3_file* f, int drop) { return real(f)->pMethods->xShmUn
 int file_fetch(sqlite3_file* f, sqlite3_int64 off, int n, void** out) {
     return real(f)->pMethods->xFetch(real(f), off, n, out);
 }
-int file_unfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return real(f)->pMethods->xUnfetch(real(f), off, p); }
+int file_unfetch(sqlite3_file* f, sqlite3_int64 off, void* p) {
+    return real(f)->pMethods->xUnfetch(real(f), off, p);
+}
 
 const sqlite3_io_methods kFileMethods = {
     3,           file_close,     file_read,       file_write,     file_truncate,    file_sync,

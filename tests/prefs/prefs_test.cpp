@@ -141,7 +141,8 @@ TEST_F(PrefsTest, OddKeysAndStringsRoundTrip) {
 }
 
 TEST_F(PrefsTest, NumbersRoundTripBitForBit) {
-    const int32_t ints[] = {0, -1, 1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    const int32_t ints[] = {0, -1, 1, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max()};
     const float floats[] = {
         0.0f, -0.0f, 0.1f, 1.0f / 3.0f, FLT_MIN, -FLT_MAX, FLT_MAX, std::numeric_limits<float>::denorm_min(),
         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 16777217.0f,
@@ -230,8 +231,8 @@ TEST_F(PrefsTest, FileStoreIsPersistentAndKeepsABackupFromItsOpening) {
 TEST_F(PrefsTest, InMemoryStoreLeavesNoFiles) {
     const auto before = std::filesystem::current_path();
     {
-        Prefs a(std::string(Prefs::kInMemory));
-        Prefs b(std::string(Prefs::kInMemory));
+        Prefs a(Prefs::kInMemory);
+        Prefs b(Prefs::kInMemory);
         EXPECT_FALSE(a.persistent());
         a.set_int("level", 5);
         a.set_string("name", "ash");
@@ -239,7 +240,7 @@ TEST_F(PrefsTest, InMemoryStoreLeavesNoFiles) {
         EXPECT_EQ(a.all(), (Values{{"level", int32_t{5}}, {"name", std::string("ash")}}));
         EXPECT_FALSE(b.has_key("level"));
     }
-    Prefs again(std::string(Prefs::kInMemory));
+    Prefs again(Prefs::kInMemory);
     EXPECT_TRUE(again.all().empty());
     for (const char* name : {":memory:", ":memory:.bak", ":memory:.bak.tmp"}) {
         EXPECT_FALSE(std::filesystem::exists(before / name)) << name;

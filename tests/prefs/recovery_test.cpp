@@ -71,11 +71,13 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    {"garbage over the whole file", [](const std::string& f) { write_bytes(f, garbage(fs::file_size(f), 1)); }},
+    {"garbage over the whole file",
+     [](const std::string& f) { write_bytes(f, garbage(fs::file_size(f), 1)); }},
     {"truncated mid-file", [](const std::string& f) { fs::resize_file(f, fs::file_size(f) / 2 + 100); }},
     {"not a database", [](const std::string& f) { write_bytes(f, "[audio]\nvolume=0.75\n"); }},
     {"header overwritten", [](const std::string& f) { overwrite(f, 0, garbage(16, 2)); }},
-    {"one page in the middle overwritten", [](const std::string& f) { overwrite(f, 2 * 4096, std::string(4096, '\xff')); }},
+    {"one page in the middle overwritten",
+     [](const std::string& f) { overwrite(f, 2 * 4096, std::string(4096, '\xff')); }},
 };
 
 class RecoveryTest : public PrefsTest {};
@@ -176,7 +178,8 @@ TEST_F(RecoveryTest, DamagedBackupToo) {
     engine::log::Capture log;
     Prefs p(db);
     EXPECT_TRUE(p.all().empty());
-    EXPECT_TRUE(log.contains("the backup " + db + ".bak is unusable")) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(log.contains("the backup " + db + ".bak is unusable"))
+        << ::testing::PrintToString(log.lines());
     EXPECT_EQ(set_aside(dir).size(), 1u);
     p.set_int("level", 1);
     EXPECT_EQ(p.get_int("level"), 1);
