@@ -1,0 +1,96 @@
+#pragma once
+// The game's preferences and progress: a small key-value store of ints, floats
+// and strings kept in an SQLite file. Every write is committed and synced to
+// disk before it returns, so nothing the player earned is lost to a crash or a
+// power cut, and the game never needs to flush.
+//
+// A damaged file never stops the game: on open it is checked, and a file that
+// fails is moved aside (kept, never deleted) and replaced by the backup taken
+// at the last good open, or by an empty store when there is none.
+//
+// Main thread only: the store does no locking of its own, and its callbacks run
+// on the thread that writes.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+namespace prefs_detail {
+struct Connection;
+struct Status;
+}  // namespace prefs_detail
+
+class Prefs {
+public:
+    using Value = std::variant<int32_t, float, std::string>;
+    using WriteObserver = std::function<void(std::string_view key, const Value& value)>;
+
+    // A store that lives in memory only: no file, no backup, no recovery. For
+    // the tests of modules that need a Prefs.
+    static constexpr const char kInMemory[] = ":memory:";
+
+    // Opens (creating if needed) the database at `path` and refreshes its backup
+    // `<path>.bak`. Never throws for a bad file: a file that is not a database or
+    // fails the check is renamed to `<path>.corrupt-YYYYMMDD-HHMMSS[-N]` and the
+    // backup restored in its place, with a log line saying so. When the file
+    // cannot be used at all (say its folder is missing or read-only), the
+    // session runs from memory, seeded from the backup; see persistent().
+    explicit Prefs(std::string path);
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // SDL's per-user folder for the game (created if needed) + "prefs.sqlite".
+    static std::string default_path(const std::string& org = "shooter", const std::string& app = "shooter");
+
+    // Reads never touch the disk and never fail. An absent key gives `def`, and
+    // so does a key holding another type than the one asked for: there is no
+    // conversion, so get_float on an int key returns `def`, not the int.
+    int32_t get_int(std::string_view key, int32_t def = 0) const;
+    float get_float(std::string_view key, float def = 0.0f) const;
+    std::string get_string(std::string_view key, std::string_view def = "") const;
+    bool has_key(std::string_view key) const;
+
+    // Writes replace whatever the key held, of any type, and are durable when
+    // they return. Keys and strings are arbitrary bytes. A write that fails (disk
+    // full, I/O error, read-only file) is logged with the key and SQLite's error
+    // and changes nothing: the key keeps its last committed value. NaN cannot be
+    // stored (SQLite has no NaN), so set_float refuses it the same way.
+    void set_int(std::string_view key, int32_t value);
+    void set_float(std::string_view key, float value);
+    void set_string(std::string_view key, std::string_view value);
+
+    // Called after every successful write with the key and the value written;
+    // not called for a write that failed. Pass nullptr to stop.
+    void set_write_observer(WriteObserver observer);
+
+    // Every key and value, for dumps.
+    std::map<std::string, Value> all() const;
+
+    const std::string& path() const { return path_; }
+    // False when the file could not be opened and this session's writes live in
+    // memory only (also for kInMemory). The game can tell the player progress
+    // will not be saved.
+    bool persistent() const { return persistent_; }
+
+private:
+    prefs_detail::Status open_file();
+    void open_in_memory(bool seed_from_backup);
+    void recover(const prefs_detail::Status& problem);
+    void refresh_backup();
+    void write(std::string_view key, Value value);
+
+    std::string path_;
+    std::unique_ptr<prefs_detail::Connection> conn_;
+    // Mirror of the committed rows, so reads are free and keep working whatever the disk does.
+    std::map<std::string, Value, std::less<>> values_;
+    WriteObserver observer_;
+    bool persistent_ = false;
+};
+
+}  // namespace engine

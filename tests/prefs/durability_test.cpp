@@ -1,0 +1,110 @@
+// A write that has returned survives the process being killed at any moment.
+// The child (prefs_writer) acknowledges each write after it returns; the parent
+// kills it at a random point and checks the file holds every acknowledged write
+// and at most the one in flight. A SIGKILL leaves the OS cache intact, so this
+// proves the commit protocol, not the disk's fsync; synchronous=FULL covers that.
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+#include "tests/prefs/support.h"
+#include "tests/prefs/write_script.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <random>
+
+extern char** environ;
+
+namespace prefs_test {
+namespace {
+
+using engine::Prefs;
+
+struct Writer {
+    pid_t pid = -1;
+    int acks = -1;  // read end of the child's stdout
+};
+
+Writer spawn_writer(const std::string& db) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    char* argv[] = {const_cast<char*>(PREFS_WRITER), const_cast<char*>(db.c_str()), nullptr};
+    Writer w;
+    if (posix_spawn(&w.pid, PREFS_WRITER, &actions, nullptr, argv, environ) != 0) w.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    w.acks = fds[0];
+    return w;
+}
+
+// Reads the next acknowledgement; false at end of stream, or after 10 s of silence.
+bool read_ack(int fd, int32_t& n) {
+    char* out = reinterpret_cast<char*>(&n);
+    size_t got = 0;
+    while (got < sizeof n) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) return false;
+        ssize_t r = read(fd, out + got, sizeof n - got);
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+class DurabilityTest : public PrefsTest {};
+
+TEST_F(DurabilityTest, KilledWriterLosesNoAcknowledgedWrite) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir here;
+        const std::string file = here.file("prefs.sqlite");
+        const int target = std::uniform_int_distribution<int>(1, 40)(rng);
+        const int delay_us = std::uniform_int_distribution<int>(0, 3000)(rng);
+
+        Writer w = spawn_writer(file);
+        ASSERT_GT(w.pid, 0);
+        int acked = 0;
+        int32_t n;
+        while (acked < target && read_ack(w.acks, n)) {
+            ASSERT_EQ(n, acked);
+            ++acked;
+        }
+        usleep(static_cast<useconds_t>(delay_us));
+        kill(w.pid, SIGKILL);
+        int status = 0;
+        waitpid(w.pid, &status, 0);
+        ASSERT_EQ(acked, target) << "the writer stopped early";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        // Acknowledgements still in the pipe were sent after their writes returned.
+        while (read_ack(w.acks, n)) {
+            ASSERT_EQ(n, acked);
+            ++acked;
+        }
+        close(w.acks);
+
+        EXPECT_EQ(integrity_check(file), "ok");
+        engine::log::Capture log;
+        Prefs p(file);
+        const Values got = p.all();
+        EXPECT_TRUE(got == state_after(acked) || got == state_after(acked + 1))
+            << acked << " writes acknowledged; the store holds " << ::testing::PrintToString(got);
+        EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+    }
+}
+
+}  // namespace
+}  // namespace prefs_test
