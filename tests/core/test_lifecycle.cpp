@@ -22,8 +22,8 @@ void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
 class Lifecycle : public ::testing::TestWithParam<LifecycleCase> {};
 
 TEST_P(Lifecycle, CallbackOrder) {
+    Journal journal;  // outlives the world, whose shutdown still writes to it
     World world;
-    Journal journal;
     GetParam().act(world, journal);
     EXPECT_EQ(journal, GetParam().expected);
 }
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Lifecycle, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lifecycle, ExceptionInCallbackIsLoggedWithObjectComponentAndCallbackAndTheFrameGoesOn) {
+    Journal journal;  // outlives the world, whose shutdown still writes to it
     World world;
-    Journal journal;
     engine::log::Capture capture;
     GameObject& root = world.create_object("root");
     GameObject& child = world.create_object("child", &root);
@@ -180,8 +180,8 @@ TEST(Lifecycle, ExceptionInCallbackIsLoggedWithObjectComponentAndCallbackAndTheF
 }
 
 TEST(Lifecycle, FindsActiveObjectsByNameTagAndType) {
+    Journal journal;  // outlives the world, whose shutdown still writes to it
     World world;
-    Journal journal;
     GameObject& a = world.create_object("enemy");
     a.set_tag("Enemy");
     GameObject& b = world.create_object("enemy");

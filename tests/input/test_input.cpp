@@ -38,7 +38,7 @@ SDL_Event mouse_button(bool down, int x, int y) {
 struct InputTest : ::testing::Test {
     engine::World world;
     Input& input = Input::of(world);
-    Fixture() {
+    InputTest() {
         input.set_screen_size(1000, 500);
         input.set_map(engine::InputMap::load(SHOOTER_SOURCE_DIR "/content/input.json"));
     }
