@@ -1,0 +1,193 @@
+#include "app/automation/runner.h"
+
+#include <algorithm>
+
+#include "app/trace.h"
+#include "engine/core/dump.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+
+namespace app {
+
+namespace {
+
+// Finger ids of the automation, away from the ones a platform hands out.
+constexpr int64_t kStickFinger = 900001;
+constexpr int64_t kLookFinger = 900002;
+
+engine::Arg to_arg(const nlohmann::json& v) {
+    if (v.is_number_integer()) return static_cast<int32_t>(v.get<int64_t>());
+    if (v.is_number()) return v.get<float>();
+    if (v.is_string()) return v.get<std::string>();
+    return {};
+}
+
+engine::Vec2 to_vec(const nlohmann::json& a, const char* x, const char* y) {
+    return {a[x].get<float>(), a[y].get<float>()};
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Script script, engine::World& world, Trace* trace, ScriptDriver driver)
+    : script_(std::move(script)), world_(world), trace_(trace), driver_(std::move(driver)) {}
+
+void ScriptRunner::fail(const Action& a, const std::string& what) const {
+    throw ScriptError(script_.file + ":" + std::to_string(a.line) + ": " + what);
+}
+
+void ScriptRunner::finish(const Action& a, nlohmann::json result) {
+    if (trace_) {
+        nlohmann::json record = {{"type", "action"}, {"line", a.line}, {"do", a.kind}, {"ok", true}};
+        if (!result.is_null()) record["result"] = std::move(result);
+        trace_->write(std::move(record));
+    }
+}
+
+void ScriptRunner::tick(double now) {
+    if (busy_) continue_busy(now);
+    while (!busy_ && next_ < script_.actions.size() && !quit_code_) {
+        const Action& a = script_.actions[next_];
+        double due = a.at ? *a.at : last_done_ + a.after.value_or(0);
+        if (now + 1e-9 < due) return;
+        ++next_;
+        start(a, now);
+        if (!busy_) last_done_ = now;
+    }
+}
+
+void ScriptRunner::start(const Action& a, double now) {
+    const nlohmann::json& args = a.args;
+    engine::Input& input = engine::Input::of(world_);
+    const std::string& kind = a.kind;
+
+    if (kind == "tap" || kind == "press" || kind == "release") {
+        if (!driver_.ui) fail(a, "there is no user interface to " + kind);
+        UiAction action = kind == "tap" ? UiAction::Tap : kind == "press" ? UiAction::Press : UiAction::Release;
+        try {
+            driver_.ui(args["path"].get<std::string>(), action);
+        } catch (const std::exception& e) {
+            fail(a, e.what());
+        }
+        finish(a);
+    } else if (kind == "stick" || kind == "look") {
+        auto& locate = kind == "stick" ? driver_.stick_center : driver_.look_point;
+        if (!locate) fail(a, "there is no " + std::string(kind == "stick" ? "move stick" : "look area"));
+        engine::Vec2 origin = locate();
+        input.inject_touch(kind == "stick" ? kStickFinger : kLookFinger, engine::TouchPhase::Began, origin);
+        busy_ = Busy{&a, now, now + args["for"].get<double>(), origin, origin, 0};
+    } else if (kind == "touch") {
+        const std::string phase = args["phase"];
+        input.inject_touch(args["id"].get<int64_t>(),
+                           phase == "began" ? engine::TouchPhase::Began
+                           : phase == "moved" ? engine::TouchPhase::Moved
+                                              : engine::TouchPhase::Ended,
+                           to_vec(args, "x", "y"));
+        finish(a);
+    } else if (kind == "button") {
+        input.inject_button(args["name"].get<std::string>(), args["down"].get<bool>());
+        finish(a);
+    } else if (kind == "call") {
+        const std::string method = args["method"];
+        engine::Arg arg = args.contains("arg") ? to_arg(args["arg"]) : engine::Arg{};
+        if (args.contains("path")) {
+            engine::GameObject* o = world_.find_path(args["path"].get<std::string>());
+            if (!o) fail(a, "no object at \"" + args["path"].get<std::string>() + "\"");
+            bool has = std::any_of(o->components().begin(), o->components().end(), [&](const auto& c) {
+                const engine::MethodInfo* m = c->type().find_method(method);
+                return m && (m->param == engine::ArgKind::None || m->param == engine::kind_of(arg));
+            });
+            if (!has) fail(a, "no component of \"" + o->path() + "\" has a method \"" + method + "\" taking " +
+                                  engine::arg_kind_name(engine::kind_of(arg)));
+            if (!o->active_in_hierarchy()) fail(a, "\"" + o->path() + "\" is inactive");
+            o->send_message(method, arg, engine::SendOptions::DontRequireReceiver);
+        } else {
+            const std::string type_name = args["component"];
+            const engine::TypeInfo* type = engine::Registry::instance().find(type_name);
+            if (!type) fail(a, "no component type \"" + type_name + "\"");
+            engine::Component* c = world_.find_object_of_type(*type);
+            if (!c) fail(a, "no enabled " + type_name + " on an active object");
+            const engine::MethodInfo* m = type->find_method(method);
+            if (!m) fail(a, type_name + " has no method \"" + method + "\"");
+            if (m->param != engine::ArgKind::None && m->param != engine::kind_of(arg)) {
+                fail(a, type_name + "." + method + " takes " + engine::arg_kind_name(m->param) + ", not " +
+                            engine::arg_kind_name(engine::kind_of(arg)));
+            }
+            c->call(method, arg);
+        }
+        finish(a);
+    } else if (kind == "set_pref") {
+        if (!world_.has_prefs()) fail(a, "there is no preferences store");
+        const std::string key = args["key"];
+        if (args.contains("int")) world_.prefs().set_int(key, static_cast<int32_t>(args["int"].get<int64_t>()));
+        if (args.contains("float")) world_.prefs().set_float(key, args["float"].get<float>());
+        if (args.contains("string")) world_.prefs().set_string(key, args["string"].get<std::string>());
+        finish(a);
+    } else if (kind == "dump_prefs") {
+        if (!world_.has_prefs()) fail(a, "there is no preferences store");
+        nlohmann::json values = nlohmann::json::object();
+        for (const auto& [key, value] : world_.prefs().all()) {
+            values[key] = std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+        }
+        if (trace_) trace_->write({{"type", "prefs"}, {"values", values}});
+        finish(a);
+    } else if (kind == "dump") {
+        nlohmann::json dump;
+        if (args.contains("path")) {
+            engine::GameObject* o = world_.find_path(args["path"].get<std::string>());
+            if (!o) fail(a, "no object at \"" + args["path"].get<std::string>() + "\"");
+            dump = engine::dump_object(*o);
+        } else {
+            const std::string type_name = args["component"];
+            const engine::TypeInfo* type = engine::Registry::instance().find(type_name);
+            if (!type) fail(a, "no component type \"" + type_name + "\"");
+            engine::Component* c = world_.find_object_of_type(*type);
+            if (!c) fail(a, "no enabled " + type_name + " on an active object");
+            dump = engine::dump_component(*c);
+            dump["object"] = c->game_object().path();
+        }
+        if (trace_) trace_->write({{"type", "dump"}, {"line", a.line}, {"dump", dump}});
+        finish(a);
+    } else if (kind == "screenshot") {
+        if (!driver_.screenshot) fail(a, "screenshots need the renderer");
+        try {
+            driver_.screenshot(args["file"].get<std::string>());
+        } catch (const std::exception& e) {
+            fail(a, e.what());
+        }
+        finish(a, args["file"]);
+    } else if (kind == "wait") {
+        busy_ = Busy{&a, now, now + args["seconds"].get<double>()};
+    } else if (kind == "quit") {
+        quit_code_ = args.value("code", 0);
+        finish(a);
+    }
+}
+
+void ScriptRunner::continue_busy(double now) {
+    Busy& b = *busy_;
+    const Action& a = *b.action;
+    engine::Input& input = engine::Input::of(world_);
+    const bool over = now + 1e-9 >= b.until;
+    if (a.kind == "stick") {
+        // Pressed at rest on one frame; the thumb reaches the offset on the next and holds there.
+        b.moved = b.origin + to_vec(a.args, "x", "y");
+        if (b.frames++ == 0) {
+            input.inject_touch(kStickFinger, engine::TouchPhase::Moved, b.moved);
+            return;
+        }
+        if (!over) return;
+        input.inject_touch(kStickFinger, engine::TouchPhase::Ended, b.moved);
+    } else if (a.kind == "look") {
+        double span = b.until - b.begin;
+        float done = span <= 0 ? 1.0f : static_cast<float>(std::clamp((now - b.begin) / span, 0.0, 1.0));
+        b.moved = b.origin + to_vec(a.args, "dx", "dy") * done;
+        input.inject_touch(kLookFinger, over ? engine::TouchPhase::Ended : engine::TouchPhase::Moved, b.moved);
+    }
+    if (!over) return;
+    busy_.reset();
+    last_done_ = now;
+    finish(a);
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+// Plays a script against the running game, one frame at a time.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/automation/script.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class Trace;
+
+enum class UiAction { Tap, Press, Release };
+
+// What the runner needs from the app's user interface and renderer. A function
+// left empty makes the actions that need it fail with a clear message.
+struct ScriptDriver {
+    // Acts on the UI control at an object path; throws std::runtime_error when there is none.
+    std::function<void(const std::string& path, UiAction action)> ui;
+    // Screen points (pixels, origin bottom left) where the move stick rests and where looking is dragged.
+    std::function<engine::Vec2()> stick_center;
+    std::function<engine::Vec2()> look_point;
+    std::function<void(const std::string& file)> screenshot;
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(Script script, engine::World& world, Trace* trace, ScriptDriver driver);
+
+    // Runs the actions due at `now` (seconds of the app's unscaled clock since
+    // start). Call once per frame, before the frame. Throws ScriptError.
+    void tick(double now);
+    bool done() const { return next_ >= script_.actions.size() && !busy_; }
+    std::optional<int> quit_code() const { return quit_code_; }
+
+private:
+    // An action that lasts (stick, look, wait): runs a little each frame until `until`.
+    struct Busy {
+        const Action* action;
+        double begin;
+        double until;
+        engine::Vec2 origin{0, 0};
+        engine::Vec2 moved{0, 0};
+        int frames = 0;
+    };
+    void start(const Action& a, double now);
+    void continue_busy(double now);
+    void finish(const Action& a, nlohmann::json result = {});
+    [[noreturn]] void fail(const Action& a, const std::string& what) const;
+
+    Script script_;
+    engine::World& world_;
+    Trace* trace_;
+    ScriptDriver driver_;
+    size_t next_ = 0;
+    double last_done_ = 0;
+    std::optional<Busy> busy_;
+    std::optional<int> quit_code_;
+};
+
+}  // namespace app

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/automation/runner.h"
+#include "app/trace.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Counter : public engine::Component {
+public:
+    int32_t kills = 0;
+    float damage = 0;
+    std::string last;
+    void Kill_Count() { ++kills; }
+    void Damage(float amount) { damage += amount; }
+    void Name(std::string s) { last = s; }
+    static void reflect(engine::TypeBuilder<Counter>& t) {
+        t.field("kills", &Counter::kills)
+            .method("Kill_Count", &Counter::Kill_Count)
+            .method("Damage", &Counter::Damage)
+            .method("Name", &Counter::Name);
+    }
+};
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("automation-" + std::to_string(::getpid()) + "-" +
+                                                 std::to_string(reinterpret_cast<uintptr_t>(this)));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::vector<nlohmann::json> read_trace(const fs::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+app::Script script(const std::string& text) {
+    std::istringstream in(text);
+    return app::parse_script(in, "s.jsonl");
+}
+
+TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{\"do\":\"wait\",\"seconds\":1}\nnot json", "s.jsonl:2: not a JSON object"},
+        {"[1]", "s.jsonl:1: expected a JSON object"},
+        {"{\"seconds\":1}", "s.jsonl:1: missing \"do\""},
+        {"\n\n{\"do\":\"jump\"}", "s.jsonl:3: unknown action \"jump\""},
+        {"{\"do\":\"tap\"}", "s.jsonl:1: \"tap\" needs \"path\""},
+        {"{\"do\":\"stick\",\"x\":1,\"y\":\"up\",\"for\":1}", "s.jsonl:1: \"y\" must be a number"},
+        {"{\"do\":\"wait\",\"seconds\":1,\"speed\":2}", "s.jsonl:1: \"wait\" has no field \"speed\""},
+        {"{\"do\":\"call\",\"method\":\"M\"}", "s.jsonl:1: \"call\" needs exactly one of \"path\" and \"component\""},
+        {"{\"do\":\"set_pref\",\"key\":\"Cash\"}", "s.jsonl:1: \"set_pref\" needs exactly one of \"int\", \"float\" and \"string\""},
+        {"{\"do\":\"set_pref\",\"key\":\"Cash\",\"int\":1.5}", "s.jsonl:1: \"int\" must be an integer"},
+        {"{\"do\":\"touch\",\"id\":1,\"phase\":\"lifted\",\"x\":0,\"y\":0}", "s.jsonl:1: \"phase\" must be \"began\", \"moved\" or \"ended\""},
+        {"{\"do\":\"quit\",\"at\":-1}", "s.jsonl:1: \"at\" must be a number of seconds, at least 0"},
+        {"{\"do\":\"quit\",\"at\":1,\"after\":1}", "s.jsonl:1: give \"at\" or \"after\", not both"},
+    };
+    for (const Case& c : cases) {
+        try {
+            script(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const app::ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
+    EXPECT_EQ(script("# a comment\n\n{\"do\":\"quit\"}\n").actions.size(), 1u);
+}
+
+struct RunnerTest : ::testing::Test {
+    TempDir dir;
+    engine::World world;
+    engine::Prefs prefs{engine::Prefs::kInMemory};
+    std::unique_ptr<app::Trace> trace;
+    Counter* counter = nullptr;
+    RunnerTest() {
+        world.set_prefs(&prefs);
+        trace = std::make_unique<app::Trace>((dir.path / "trace.jsonl").string(), world);
+        trace->watch(prefs);
+        engine::GameObject& hud = world.create_object("HUD");
+        engine::GameObject& controller = world.create_object("Game_Controller", &hud);
+        counter = &controller.add_component<Counter>();
+    }
+    ~RunnerTest() override {
+        trace.reset();
+    }
+    // Runs the script one 0.1 s frame at a time.
+    int run(app::ScriptRunner& runner, int max_frames = 200) {
+        double now = 0;
+        int frames = 0;
+        while (!runner.done() && !runner.quit_code() && frames < max_frames) {
+            runner.tick(now);
+            world.step(0.1f);
+            now += 0.1;
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(RunnerTest, CallsPrefsAndDumpsLandInTheTraceAtTheirTimes) {
+    app::ScriptRunner runner(script(R"({"do":"call","path":"HUD/Game_Controller","method":"Kill_Count"}
+{"do":"call","component":"Counter","method":"Damage","arg":12.5,"at":0.5}
+{"do":"call","component":"Counter","method":"Name","arg":"x","after":0.3}
+{"do":"set_pref","key":"Cash","int":2500}
+{"do":"dump_prefs"}
+{"do":"dump","component":"Counter"}
+{"do":"quit","code":4})"),
+                             world, trace.get(), {});
+    run(runner);
+    EXPECT_EQ(runner.quit_code(), 4);
+    EXPECT_EQ(counter->kills, 1);
+    EXPECT_FLOAT_EQ(counter->damage, 12.5f);
+    EXPECT_EQ(counter->last, "x");
+    EXPECT_EQ(prefs.get_int("Cash"), 2500);
+
+    auto lines = read_trace(dir.path / "trace.jsonl");
+    std::vector<std::string> kinds;
+    for (const auto& l : lines) kinds.push_back(l["type"].get<std::string>() + (l.contains("do") ? ":" + l["do"].get<std::string>() : ""));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"action:call", "action:call", "action:call", "pref", "action:set_pref",
+                                               "prefs", "action:dump_prefs", "dump", "action:dump", "action:quit"}));
+    EXPECT_EQ(lines[1]["frame"], 5);  // "at": 0.5 waited for the app clock
+    EXPECT_EQ(lines[2]["frame"], 8);  // 0.3 s after the previous action
+    EXPECT_EQ(lines[3]["key"], "Cash");
+    EXPECT_EQ(lines[3]["value"], 2500);
+    EXPECT_EQ(lines[5]["values"]["Cash"], 2500);
+    EXPECT_EQ(lines[7]["dump"]["fields"]["kills"], 1);
+    EXPECT_EQ(lines[7]["dump"]["object"], "HUD/Game_Controller");
+}
+
+TEST_F(RunnerTest, RunTimeErrorsNameTheLine) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"do":"call","path":"HUD/Nobody","method":"Kill_Count"})", "s.jsonl:1: no object at \"HUD/Nobody\""},
+        {R"({"do":"call","path":"HUD/Game_Controller","method":"Fly"})",
+         "s.jsonl:1: no component of \"HUD/Game_Controller\" has a method \"Fly\" taking no argument"},
+        {R"({"do":"call","path":"HUD/Game_Controller","method":"Damage","arg":3})",
+         "s.jsonl:1: no component of \"HUD/Game_Controller\" has a method \"Damage\" taking an int"},
+        {R"({"do":"call","component":"Ghost","method":"Kill_Count"})", "s.jsonl:1: no component type \"Ghost\""},
+        {R"({"do":"call","component":"Counter","method":"Damage","arg":"lots"})",
+         "s.jsonl:1: Counter.Damage takes a float, not a string"},
+        {R"({"do":"tap","path":"HUD/Fire"})", "s.jsonl:1: there is no user interface to tap"},
+        {R"({"do":"dump","path":"Nowhere"})", "s.jsonl:1: no object at \"Nowhere\""},
+    };
+    for (const Case& c : cases) {
+        app::ScriptRunner runner(script(c.line), world, trace.get(), {});
+        try {
+            run(runner);
+            ADD_FAILURE() << "ran: " << c.line;
+        } catch (const app::ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
+}
+
+TEST_F(RunnerTest, StickAndLookAreFingersOnTheScreen) {
+    struct Watcher : engine::Component {
+        std::vector<std::string> seen;
+        void update() override {
+            for (const engine::Touch& t : engine::Input::of(world()).touches()) {
+                seen.push_back(std::to_string(t.id) + " " + std::to_string(static_cast<int>(t.phase)) + " " +
+                               std::to_string(static_cast<int>(t.position.x)) + "," +
+                               std::to_string(static_cast<int>(t.position.y)));
+            }
+        }
+    };
+    Watcher& w = world.create_object("watcher").add_component<Watcher>();
+    app::ScriptDriver driver;
+    driver.stick_center = [] { return engine::Vec2(100, 100); };
+    driver.look_point = [] { return engine::Vec2(900, 300); };
+    app::ScriptRunner runner(script(R"({"do":"stick","x":150,"y":-20,"for":0.3}
+{"do":"look","dx":40,"dy":20,"for":0.2})"),
+                             world, trace.get(), driver);
+    run(runner);
+    // began at rest, moved to the offset, held, ended; then a look drag spread over its time.
+    EXPECT_EQ(w.seen, (std::vector<std::string>{
+                          "900001 0 100,100", "900001 1 250,80", "900001 2 250,80", "900001 3 250,80",
+                          "900002 0 900,300", "900002 1 920,310", "900002 3 940,320"}));
+}
+
+TEST(ShooterBinary, HeadlessScriptWritesItsTraceAndABadScriptFailsWithItsLine) {
+    TempDir dir;
+    fs::path good = dir.path / "good.jsonl", bad = dir.path / "bad.jsonl", trace = dir.path / "t.jsonl";
+    std::ofstream(good) << R"({"do":"set_pref","key":"L_No","int":1})" "\n" R"({"do":"quit","after":0.5})" "\n";
+    std::ofstream(bad) << R"({"do":"wait","seconds":0.1})" "\n" R"({"do":"launch"})" "\n";
+    std::string prefs = (dir.path / "p.sqlite").string();
+    auto run = [&](const fs::path& s) {
+        std::string cmd = std::string(SHOOTER_BINARY) + " --headless --prefs " + prefs + " --script " + s.string() +
+                          " --trace " + trace.string() + " > " + (dir.path / "out.txt").string() + " 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(good), 0);
+    auto lines = read_trace(trace);
+    ASSERT_FALSE(lines.empty());
+    bool saw_pref = false;
+    for (const auto& l : lines) saw_pref |= l["type"] == "pref" && l["key"] == "L_No" && l["value"] == 1;
+    EXPECT_TRUE(saw_pref);
+    EXPECT_EQ(lines.back()["do"], "quit");
+    EXPECT_GE(lines.back()["frame"].get<int>(), 30);
+    EXPECT_EQ(engine::Prefs(prefs).get_int("L_No"), 1);
+
+    EXPECT_NE(run(bad), 0);
+    std::ifstream out(dir.path / "out.txt");
+    std::string text((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_NE(text.find("bad.jsonl:2: unknown action \"launch\""), std::string::npos) << text;
+}
+
+}  // namespace
