@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+#include <GLES3/gl3.h>
+#include <SDL_timer.h>
+
+#include "app/window.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 
@@ -25,7 +30,7 @@ App::~App() {
 
 int App::run() {
     try {
-        return run_headless();
+        return options_.headless ? run_headless() : run_windowed();
     } catch (const ScriptError& e) {
         engine::log::error(std::string("script error: ") + e.what());
         return 3;
@@ -33,6 +38,7 @@ int App::run() {
 }
 
 bool App::frame(double now, float dt) {
+    if (world_.extension<engine::Application>().quit_requested()) return false;
     if (script_) {
         script_->tick(now);
         if (auto code = script_->quit_code()) {
@@ -45,6 +51,7 @@ bool App::frame(double now, float dt) {
 }
 
 int App::run_headless() {
+    world_.extension<engine::Application>().set_headless(true);
     engine::log::info("shooter: no game scene is built yet; running the headless runtime only");
     const float dt = options_.dt;
     const int frames = options_.frames.value_or(0);
@@ -59,6 +66,36 @@ int App::run_headless() {
     }
     std::printf("ran %llu frames, %.2f s of game time\n",
                 static_cast<unsigned long long>(world_.time().frame_count), world_.time().time);
+    return exit_code_;
+}
+
+}  // namespace app
+
+namespace app {
+
+int App::run_windowed() {
+    std::string why_not;
+    std::unique_ptr<Window> window = Window::open(options_.width, options_.height, why_not);
+    if (!window) {
+        std::fputs(why_not.c_str(), stderr);
+        return 2;
+    }
+    engine::Input::of(world_).set_screen_size(window->width(), window->height());
+    engine::log::info("shooter: no game scene is built yet; showing an empty world");
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    double previous = 0;
+    for (int i = 0; !options_.frames || i < *options_.frames; ++i) {
+        if (!window->pump(world_)) break;
+        double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        float dt = i == 0 ? 1.0f / 60.0f : static_cast<float>(now - previous);
+        previous = now;
+        if (!frame(now, dt)) break;
+        glViewport(0, 0, window->width(), window->height());
+        glClearColor(0.45f, 0.6f, 0.8f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window->swap();
+    }
     return exit_code_;
 }
 

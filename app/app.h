@@ -27,6 +27,7 @@ public:
 
 private:
     int run_headless();
+    int run_windowed();
     bool frame(double now, float dt);  // false when the run should end
 
     Options options_;
