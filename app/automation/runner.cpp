@@ -36,6 +36,22 @@ void ScriptRunner::fail(const Action& a, const std::string& what) const {
     throw ScriptError(script_.file + ":" + std::to_string(a.line) + ": " + what);
 }
 
+engine::GameObject* ScriptRunner::object_at(const Action& a) const {
+    const std::string path = a.args["path"];
+    engine::GameObject* o = world_.find_path(path);
+    if (!o) fail(a, "no object at \"" + path + "\"");
+    return o;
+}
+
+engine::Component* ScriptRunner::component_of(const Action& a) const {
+    const std::string type_name = a.args["component"];
+    const engine::TypeInfo* type = engine::Registry::instance().find(type_name);
+    if (!type) fail(a, "no component type \"" + type_name + "\"");
+    engine::Component* c = world_.find_object_of_type(*type);
+    if (!c) fail(a, "no enabled " + type_name + " on an active object");
+    return c;
+}
+
 void ScriptRunner::finish(const Action& a, nlohmann::json result) {
     if (trace_) {
         nlohmann::json record = {{"type", "action"}, {"line", a.line}, {"do", a.kind}, {"ok", true}};
@@ -91,8 +107,7 @@ void ScriptRunner::start(const Action& a, double now) {
         const std::string method = args["method"];
         engine::Arg arg = args.contains("arg") ? to_arg(args["arg"]) : engine::Arg{};
         if (args.contains("path")) {
-            engine::GameObject* o = world_.find_path(args["path"].get<std::string>());
-            if (!o) fail(a, "no object at \"" + args["path"].get<std::string>() + "\"");
+            engine::GameObject* o = object_at(a);
             bool has = std::any_of(o->components().begin(), o->components().end(), [&](const auto& c) {
                 const engine::MethodInfo* m = c->type().find_method(method);
                 return m && (m->param == engine::ArgKind::None || m->param == engine::kind_of(arg));
@@ -102,12 +117,9 @@ void ScriptRunner::start(const Action& a, double now) {
             if (!o->active_in_hierarchy()) fail(a, "\"" + o->path() + "\" is inactive");
             o->send_message(method, arg, engine::SendOptions::DontRequireReceiver);
         } else {
-            const std::string type_name = args["component"];
-            const engine::TypeInfo* type = engine::Registry::instance().find(type_name);
-            if (!type) fail(a, "no component type \"" + type_name + "\"");
-            engine::Component* c = world_.find_object_of_type(*type);
-            if (!c) fail(a, "no enabled " + type_name + " on an active object");
-            const engine::MethodInfo* m = type->find_method(method);
+            engine::Component* c = component_of(a);
+            const std::string type_name = c->type().name;
+            const engine::MethodInfo* m = c->type().find_method(method);
             if (!m) fail(a, type_name + " has no method \"" + method + "\"");
             if (m->param != engine::ArgKind::None && m->param != engine::kind_of(arg)) {
                 fail(a, type_name + "." + method + " takes " + engine::arg_kind_name(m->param) + ", not " +
@@ -134,15 +146,9 @@ void ScriptRunner::start(const Action& a, double now) {
     } else if (kind == "dump") {
         nlohmann::json dump;
         if (args.contains("path")) {
-            engine::GameObject* o = world_.find_path(args["path"].get<std::string>());
-            if (!o) fail(a, "no object at \"" + args["path"].get<std::string>() + "\"");
-            dump = engine::dump_object(*o);
+            dump = engine::dump_object(*object_at(a));
         } else {
-            const std::string type_name = args["component"];
-            const engine::TypeInfo* type = engine::Registry::instance().find(type_name);
-            if (!type) fail(a, "no component type \"" + type_name + "\"");
-            engine::Component* c = world_.find_object_of_type(*type);
-            if (!c) fail(a, "no enabled " + type_name + " on an active object");
+            engine::Component* c = component_of(a);
             dump = engine::dump_component(*c);
             dump["object"] = c->game_object().path();
         }

@@ -9,6 +9,8 @@
 
 namespace engine {
 class World;
+class GameObject;
+class Component;
 }
 
 namespace app {
@@ -51,6 +53,9 @@ private:
     void start(const Action& a, double now);
     void continue_busy(double now);
     void finish(const Action& a, nlohmann::json result = {});
+    // The object at the action's "path", or the first enabled component of its "component" type.
+    engine::GameObject* object_at(const Action& a) const;
+    engine::Component* component_of(const Action& a) const;
     [[noreturn]] void fail(const Action& a, const std::string& what) const;
 
     Script script_;
