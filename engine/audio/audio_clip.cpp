@@ -51,6 +51,8 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path
     }
     if (spec.freq <= 0) fail(content_path, file, "has no sample rate");
 
+    if (wav.size == 0) fail(content_path, file, "holds no samples");
+
     // Every clip is kept as 16-bit: SDL converts 8-bit, 32-bit and float data.
     std::vector<int16_t> samples;
     if (spec.format == AUDIO_S16SYS) {
