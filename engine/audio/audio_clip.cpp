@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "engine/content/asset.h"
@@ -37,7 +38,8 @@ AudioClip::AudioClip(std::string name, int channels, int sample_rate, std::vecto
 std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path& file,
                                                      const std::string& content_path) {
     // A file cut short is a broken build step, not something to play half of.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    static std::once_flag strict;
+    std::call_once(strict, [] { SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict"); });
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) fail(content_path, file, std::string("cannot open: ") + SDL_GetError());
     SDL_AudioSpec spec;

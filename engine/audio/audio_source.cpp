@@ -55,24 +55,34 @@ AudioSystem* AudioSource::system() {
     return system_;
 }
 
-void AudioSource::apply(const detail::Voice& voice, bool main) const {
+void AudioSource::apply(detail::Voice& voice, bool main) const {
     const ALuint id = voice.source;
-    const float gain = std::clamp(volume, 0.0f, 1.0f) * voice.volume_scale;
-    alSourcef(id, AL_GAIN, gain);
-    alSourcef(id, AL_PITCH, std::clamp(pitch, kMinPitch, kMaxPitch));
-    alSourcei(id, AL_LOOPING, main && loop ? AL_TRUE : AL_FALSE);
-    if (space == SoundSpace::Flat) {
-        // Relative to the listener at its own place: heard the same wherever it is.
-        alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(id, AL_POSITION, 0, 0, 0);
-        alSourcef(id, AL_ROLLOFF_FACTOR, 0);
-    } else {
-        alSourcei(id, AL_SOURCE_RELATIVE, AL_FALSE);
-        const Vec3 p = detail::to_al(transform().position());
+    detail::Voice::Applied& a = voice.applied;
+    auto set_f = [id](float& last, ALenum what, float value) {
+        if (last == value) return;
+        alSourcef(id, what, value);
+        last = value;
+    };
+    auto set_i = [id](int& last, ALenum what, int value) {
+        if (last == value) return;
+        alSourcei(id, what, value);
+        last = value;
+    };
+    set_f(a.gain, AL_GAIN, std::clamp(volume, 0.0f, 1.0f) * voice.volume_scale);
+    set_f(a.pitch, AL_PITCH, std::clamp(pitch, kMinPitch, kMaxPitch));
+    set_i(a.looping, AL_LOOPING, main && loop ? AL_TRUE : AL_FALSE);
+    // Flat sources sit on the listener, relative to it: heard the same wherever it is.
+    const bool flat = space == SoundSpace::Flat;
+    set_i(a.relative, AL_SOURCE_RELATIVE, flat ? AL_TRUE : AL_FALSE);
+    const Vec3 p = flat ? Vec3(0, 0, 0) : detail::to_al(transform().position());
+    if (p != a.position) {
         alSource3f(id, AL_POSITION, p.x, p.y, p.z);
-        alSourcef(id, AL_REFERENCE_DISTANCE, std::max(min_distance, 0.01f));
-        alSourcef(id, AL_MAX_DISTANCE, std::max(max_distance, min_distance));
-        alSourcef(id, AL_ROLLOFF_FACTOR, 1);
+        a.position = p;
+    }
+    set_f(a.rolloff, AL_ROLLOFF_FACTOR, flat ? 0.0f : 1.0f);
+    if (!flat) {
+        set_f(a.reference, AL_REFERENCE_DISTANCE, std::max(min_distance, 0.01f));
+        set_f(a.max_distance, AL_MAX_DISTANCE, std::max(max_distance, std::max(min_distance, 0.01f)));
     }
 }
 

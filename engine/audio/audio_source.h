@@ -76,7 +76,7 @@ class AudioSource : public Component {
     bool can_play() const;
     AudioSystem* system();
     // Sets the OpenAL properties of `voice` from the fields.
-    void apply(const detail::Voice& voice, bool main) const;
+    void apply(detail::Voice& voice, bool main) const;
     // Per frame: follows the object and the fields, gives back ended voices. False when no voice is left.
     bool sync();
     void release_all();

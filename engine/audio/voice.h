@@ -15,6 +15,13 @@ struct Voice {
     float volume_scale = 1;                 // one-shots: the scale given with the call
     bool held = false;                      // paused by the world-wide pause; resumes with it
     uint64_t sequence = 0;                  // start order, to give up the oldest first
+
+    // What was last handed to OpenAL, so a frame only sends what changed.
+    struct Applied {
+        float gain = -1, pitch = -1, reference = -1, max_distance = -1, rolloff = -1;
+        int looping = -1, relative = -1;
+        Vec3 position{1e30f, 1e30f, 1e30f};
+    } applied;
 };
 
 // The OpenAL state of a voice (AL_INITIAL, AL_PLAYING, AL_PAUSED, AL_STOPPED).

@@ -6,17 +6,21 @@
 namespace synth {
 
 std::vector<uint8_t> wav_bytes(int channels, int sample_rate, const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> out;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
     const auto data_size = static_cast<uint32_t>(samples.size() * 2);
     const auto block = static_cast<uint16_t>(channels * 2);
+    std::vector<uint8_t> out(44 + data_size);
+    size_t at = 0;
+    // Little-endian whatever the host is.
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at++] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    auto u16 = [&](uint16_t v) {
+        out[at++] = static_cast<uint8_t>(v);
+        out[at++] = static_cast<uint8_t>(v >> 8);
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out[at++] = static_cast<uint8_t>(t[i]);
+    };
     tag("RIFF");
     u32(36 + data_size);
     tag("WAVE");
@@ -30,7 +34,6 @@ std::vector<uint8_t> wav_bytes(int channels, int sample_rate, const std::vector<
     u16(16);
     tag("data");
     u32(data_size);
-    // Little-endian whatever the host is.
     for (int16_t s : samples) u16(static_cast<uint16_t>(s));
     return out;
 }
