@@ -1,0 +1,169 @@
+#include "engine/audio/audio_device.h"
+
+#include <AL/al.h>
+
+#include <cmath>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+ALCcontext* g_current = nullptr;  // the context this process made current last
+
+std::shared_ptr<AudioDevice>& shared_slot() {
+    static std::shared_ptr<AudioDevice> device;
+    return device;
+}
+
+}  // namespace
+
+AudioDevice::AudioDevice() : AudioDevice(Options{}) {}
+
+AudioDevice::AudioDevice(Options options) : mode_(options.mode) {
+    switch (mode_) {
+        case Mode::Default:
+            open_default(options.device_name);
+            break;
+        case Mode::Loopback:
+            open_loopback(options.loopback_rate);
+            break;
+        case Mode::Silent:
+            log::info("audio: sound is off; the game runs silent");
+            break;
+    }
+}
+
+AudioDevice::~AudioDevice() {
+    if (context_) {
+        make_current();
+        for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
+        alcMakeContextCurrent(nullptr);
+        g_current = nullptr;
+        alcDestroyContext(context_);
+    }
+    if (device_) alcCloseDevice(device_);
+}
+
+std::shared_ptr<AudioDevice> AudioDevice::shared() {
+    auto& slot = shared_slot();
+    if (!slot) slot = std::make_shared<AudioDevice>();
+    return slot;
+}
+
+void AudioDevice::set_shared(std::shared_ptr<AudioDevice> device) {
+    shared_slot() = std::move(device);
+}
+
+void AudioDevice::open_default(const std::string& name) {
+    device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+    if (!device_) {
+        log::warn(name.empty() ? std::string("audio: no sound device; the game runs silent")
+                               : "audio: no sound device \"" + name + "\"; the game runs silent");
+        return;
+    }
+    make_context(nullptr);
+    if (!context_) return;
+    const ALCchar* specifier = alcGetString(device_, ALC_ALL_DEVICES_SPECIFIER);
+    if (!specifier) specifier = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+    name_ = specifier ? specifier : "";
+    ALCint rate = 0;
+    alcGetIntegerv(device_, ALC_FREQUENCY, 1, &rate);
+    output_rate_ = rate;
+    log::info("audio: playing through \"" + name_ + "\" at " + std::to_string(rate) + " Hz");
+}
+
+void AudioDevice::open_loopback(int rate) {
+    auto open = alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")
+                    ? reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+                          alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"))
+                    : nullptr;
+    if (open) device_ = open(nullptr);
+    if (!device_) {
+        log::warn("audio: no loopback device; the game runs silent");
+        return;
+    }
+    render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device_, "alcRenderSamplesSOFT"));
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 rate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    make_context(attributes);
+    if (!context_) return;
+    name_ = "loopback";
+    output_rate_ = rate;
+}
+
+void AudioDevice::make_context(const int* attributes) {
+    context_ = alcCreateContext(device_, attributes);
+    if (!context_) {
+        log::warn("audio: the sound device refused a context; the game runs silent");
+        alcCloseDevice(device_);
+        device_ = nullptr;
+        return;
+    }
+    make_current();
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+}
+
+void AudioDevice::make_current() {
+    if (!context_ || g_current == context_) return;
+    alcMakeContextCurrent(context_);
+    g_current = context_;
+}
+
+void AudioDevice::advance(double seconds) {
+    if (!render_ || !context_ || seconds <= 0) {
+        output_.clear();
+        return;
+    }
+    pending_frames_ += seconds * output_rate_;
+    const auto frames = static_cast<ALCsizei>(std::floor(pending_frames_));
+    pending_frames_ -= frames;
+    output_.resize(static_cast<size_t>(frames) * 2);
+    if (frames > 0) render_(device_, output_.data(), frames);
+}
+
+uint32_t AudioDevice::buffer_for(const std::shared_ptr<const AudioClip>& clip) {
+    if (!context_ || !clip) return 0;
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end()) {
+        // The same address may now hold another clip: the old one is gone.
+        if (!it->second.clip.expired()) return it->second.id;
+        make_current();
+        alDeleteBuffers(1, &it->second.id);
+        buffers_.erase(it);
+    }
+    make_current();
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(id, format, clip->samples().data(),
+                 static_cast<ALsizei>(clip->samples().size() * sizeof(int16_t)), clip->sample_rate());
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &id);
+        log::error("audio: sound \"" + clip->name() + "\" could not be handed to the device");
+        return 0;
+    }
+    buffers_.emplace(clip.get(), Buffer{clip, id});
+    return id;
+}
+
+void AudioDevice::collect_buffers() {
+    if (!context_) return;
+    make_current();
+    std::erase_if(buffers_, [](auto& entry) {
+        if (!entry.second.clip.expired()) return false;
+        alDeleteBuffers(1, &entry.second.id);
+        return true;
+    });
+}
+
+}  // namespace engine
