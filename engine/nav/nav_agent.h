@@ -1,0 +1,77 @@
+#pragma once
+// An object that walks the navigation mesh: give it a destination and it
+// follows the path in its own update, on the scaled clock, accelerating to its
+// speed, turning at its angular speed and braking to stop at the end.
+// Switching it off (or its object) leaves the object where it is and drops the path.
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+#include "engine/nav/nav_mesh.h"
+
+class dtPathCorridor;
+
+namespace engine {
+
+class NavWorld;
+
+class NavAgent : public Component {
+  public:
+    NavAgent();
+    ~NavAgent() override;
+
+    // Tuning, set by content and by the game at run time.
+    float speed = 3.5f;            // metres per second
+    float acceleration = 8.0f;     // metres per second squared, speeding up and braking
+    float angular_speed = 120.0f;  // degrees per second the object turns toward where it goes
+    float stopping_distance = 0;   // stops this far before the end of the path
+    bool auto_braking = true;      // slow down so as to stop at the end rather than overshoot
+    bool update_rotation = true;
+    int32_t area_mask = -1;  // areas it may walk; -1 is all
+
+    // Plans a path from where the object stands; false (and no path) when the agent is
+    // off, no mesh is near the object or the destination, or nothing connects them.
+    // An unreachable destination still gives a partial path to the nearest reachable point.
+    bool set_destination(const Vec3& target);
+    const Vec3& destination() const { return destination_; }
+    void reset_path();
+    bool has_path() const { return has_path_; }
+    NavPathStatus path_status() const { return status_; }
+    // Distance along the path still to walk: 0 before any destination and once arrived.
+    float remaining_distance() const { return remaining_; }
+
+    // A stopped agent keeps its path and stands still until resumed.
+    bool is_stopped() const { return stopped_; }
+    void set_stopped(bool stopped);
+    Vec3 velocity() const { return velocity_; }
+
+    // Moves the object to the nearest point of the mesh near `position`, dropping the path.
+    bool warp(const Vec3& position);
+    bool is_on_nav_mesh();
+
+    void update() override;
+    void on_disable() override;
+
+    static void reflect(TypeBuilder<NavAgent>& t);
+
+  private:
+    NavWorld& nav();
+    bool plan(NavMesh& mesh, const Vec3& from);
+    void refresh_corners(NavMesh& mesh);
+    void turn_toward(const Vec3& direction, float dt);
+
+    NavWorld* nav_ = nullptr;
+    std::unique_ptr<dtPathCorridor> corridor_;
+    std::vector<float> corners_;  // x, y, z per corner, from the corridor; the last is the path's end
+    Vec3 destination_{0, 0, 0};
+    Vec3 placed_at_{0, 0, 0};  // where the agent last put its object; anything else means it was moved
+    Vec3 velocity_{0, 0, 0};
+    float current_speed_ = 0;
+    float remaining_ = 0;
+    uint64_t mesh_generation_ = 0;
+    NavPathStatus status_ = NavPathStatus::None;
+    bool has_path_ = false;
+    bool stopped_ = false;
+};
+
+}  // namespace engine
