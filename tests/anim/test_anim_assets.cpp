@@ -5,6 +5,7 @@
 
 #include "anim_fixture.h"
 #include "engine/anim/anim_assets.h"
+#include "engine/anim/anim_types.h"
 #include "engine/anim/clip.h"
 #include "engine/anim/controller.h"
 
@@ -196,6 +197,28 @@ TEST_F(ContentFolder, BrokenFilesAreRefusedNamingTheFile) {
                   assets.get<AnimatorController>("anim/uses_missing.animator.json");
               }).find("states[0].clip: anim/none.clip.json: cannot be read"),
               std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimTypes, ContentNamesAndAssetFieldsReachTheComponents) {
+    engine::register_animation_types();
+    const engine::TypeInfo* animator = engine::Registry::instance().find("Animator");
+    const engine::TypeInfo* player = engine::Registry::instance().find("ClipPlayer");
+    ASSERT_TRUE(animator && player);
+    // The loader finds asset fields by kind and sets them by content path.
+    const engine::FieldInfo* controller = animator->find_field("controller");
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->type->custom_kind, "animator");
+    const engine::FieldInfo* clips = player->find_field("clips");
+    ASSERT_TRUE(clips && clips->type->element);
+    EXPECT_EQ(clips->type->element->custom_kind, "clip");
+    EXPECT_EQ(player->find_field("clip")->type->custom_kind, "clip");
+    for (const char* name : {"speed", "unscaled_time"}) EXPECT_TRUE(animator->find_field(name)) << name;
+    EXPECT_TRUE(animator->find_method("set_trigger"));
+    EXPECT_TRUE(player->find_method("play"));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_cache.h"
 #include "engine/nav/nav_source.h"
+#include "engine/nav/nav_types.h"
 #include "engine/nav/nav_world.h"
 #include "nav_scene.h"
 
@@ -239,6 +241,42 @@ TEST(NavCacheFile, AFileSavedForOtherInputIsNotLoaded) {
     EXPECT_FALSE(cache.load(2));
     EXPECT_TRUE(log.contains("saved for other geometry"));
     EXPECT_FALSE(cache.load(3)) << "no file, nothing to say";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavTypes, ContentNamesAndFieldsReachTheComponents) {
+    engine::register_navigation_types();
+    World world;
+    GameObject& o = world.create_object("Tank");
+    const engine::TypeInfo* agent_type = engine::Registry::instance().find("NavAgent");
+    const engine::TypeInfo* source_type = engine::Registry::instance().find("NavSource");
+    ASSERT_TRUE(agent_type && source_type);
+    engine::Component* agent = o.add_component(*agent_type);
+    engine::Component* source = o.add_component(*source_type);
+    auto field = [](engine::Component* c, const char* name) {
+        const engine::FieldInfo* f = c->type().find_field(name);
+        EXPECT_TRUE(f) << name;
+        return f ? f->address(c->type().self(c)) : nullptr;
+    };
+    *static_cast<float*>(field(agent, "speed")) = 7;
+    *static_cast<float*>(field(agent, "stopping_distance")) = 1.5f;
+    *static_cast<int32_t*>(field(agent, "area_mask")) = 1;
+    const engine::FieldInfo* shape = source->type().find_field("shape");
+    ASSERT_TRUE(shape);
+    for (const auto& [name, value] : shape->type->members) {
+        if (name == "Mesh") shape->type->set_enum(field(source, "shape"), value);
+    }
+    *static_cast<bool*>(field(source, "walkable")) = false;
+    auto* a = dynamic_cast<engine::NavAgent*>(agent);
+    auto* s = dynamic_cast<NavSource*>(source);
+    EXPECT_EQ(a->speed, 7);
+    EXPECT_EQ(a->stopping_distance, 1.5f);
+    EXPECT_EQ(a->area_mask, 1);
+    EXPECT_EQ(s->shape, engine::NavShape::Mesh);
+    EXPECT_FALSE(s->walkable);
 }
 
 }  // namespace
