@@ -30,6 +30,7 @@ inline engine::Asset<engine::AnimationClip> clip(const std::string& text) {
 class Receiver : public engine::Component {
   public:
     std::vector<std::string> calls;
+    std::vector<std::string>* journal = nullptr;  // outlives the receiver, for handlers that destroy it
 
     void Step() { note("Step"); }
     void Count(int32_t n) { note("Count(" + std::to_string(n) + ")"); }
@@ -40,13 +41,18 @@ class Receiver : public engine::Component {
     }
     void Say(std::string s) { note("Say(" + s + ")"); }
     void Take(engine::GameObject* o) { note("Take(" + (o ? o->name() : std::string("null")) + ")"); }
+    void Vanish() {
+        note("Vanish");
+        world().destroy(game_object());
+    }
 
     static void reflect(engine::TypeBuilder<Receiver>& t) {
         t.method("Step", &Receiver::Step)
             .method("Count", &Receiver::Count)
             .method("Amount", &Receiver::Amount)
             .method("Say", &Receiver::Say)
-            .method("Take", &Receiver::Take);
+            .method("Take", &Receiver::Take)
+            .method("Vanish", &Receiver::Vanish);
     }
 
   private:
@@ -54,6 +60,7 @@ class Receiver : public engine::Component {
         char at[32];
         std::snprintf(at, sizeof at, "@%.2f", world().time().time);
         calls.push_back(what + at);
+        if (journal) journal->push_back(what + at);
     }
 };
 

@@ -248,6 +248,17 @@ TEST_F(AnimatorScene, AnEventNobodyTakesIsLoggedAndTheRestStillArrive) {
     EXPECT_EQ(receiver.calls.size(), 1u) << "once: the clip does not loop";
 }
 
+TEST_F(AnimatorScene, AHandlerThatDestroysTheObjectEndsItsEvents) {
+    animator.controller =
+        test::controller(R"({"states": [{"name": "A", "loop": true, "clip": {"length": 0.2, "events": [
+        {"time": 0.05, "method": "Step"}, {"time": 0.05, "method": "Vanish"}, {"time": 0.05, "method": "Step"}]}}]})");
+    std::vector<std::string> journal;
+    receiver.journal = &journal;
+    driver.step(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Step@0.10", "Vanish@0.10"}));
+    EXPECT_EQ(world.find("Soldier"), nullptr);
+}
+
 TEST_F(AnimatorScene, PlaybackSpeedScalesStatesAndTheirExitTimes) {
     animator.controller = test::controller(R"({"states": [{"name": "A", "speed": 2}, {"name": "B"}],
         "transitions": [{"from": "A", "to": "B", "exit_time": 1.0}]})");
