@@ -190,33 +190,28 @@ TEST_F(SceneNav, DamagedCacheFilesAreReportedAndReplaced) {
     const auto first = nav.rebuild();
     ASSERT_TRUE(first.saved);
     const auto size = std::filesystem::file_size(first.cache_file);
+    auto flip_byte = [](const std::filesystem::path& file, long at) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(at);
+        const char old = static_cast<char>(f.get());
+        f.seekp(at);
+        f.put(static_cast<char>(~old));
+    };
     struct Case {
         const char* what;
-        std::function<void(std::fstream&)> damage;
+        std::function<void(const std::filesystem::path&)> damage;
         const char* message;
     };
     const Case cases[] = {
         {"a flipped byte in the tiles",
-         [&](std::fstream& f) {
-             f.seekp(static_cast<long>(size) - 10);
-             f.put('\x5a');
-         },
-         "the data is damaged"},
-        {"a foreign header",
-         [](std::fstream& f) {
-             f.seekp(0);
-             f.write("JUNKJUNK", 8);
-         },
-         "not a cache file"},
-        {"cut short", [](std::fstream&) {}, "the size is wrong"},
+         [&](const auto& file) { flip_byte(file, static_cast<long>(size) - 10); }, "the data is damaged"},
+        {"a foreign header", [&](const auto& file) { flip_byte(file, 0); }, "not a cache file"},
+        {"cut short", [&](const auto& file) { std::filesystem::resize_file(file, size / 2); },
+         "the size is wrong"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            std::fstream f(first.cache_file, std::ios::in | std::ios::out | std::ios::binary);
-            c.damage(f);
-        }
-        if (std::string(c.what) == "cut short") std::filesystem::resize_file(first.cache_file, size / 2);
+        c.damage(first.cache_file);
         engine::log::Capture log;
         nav.mark_dirty();
         const auto again = nav.rebuild();
@@ -227,6 +222,8 @@ TEST_F(SceneNav, DamagedCacheFilesAreReportedAndReplaced) {
         EXPECT_TRUE(again.has_mesh);
         EXPECT_EQ(std::filesystem::file_size(first.cache_file), size);
     }
+    nav.mark_dirty();
+    EXPECT_TRUE(nav.rebuild().from_cache) << "the rewritten file is good";
 }
 
 TEST(NavCacheFile, AFileSavedForOtherInputIsNotLoaded) {
