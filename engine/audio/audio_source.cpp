@@ -12,18 +12,18 @@
 namespace engine {
 
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
-    t.field("Clip", &AudioSource::clip)
-        .field("Loop", &AudioSource::loop)
-        .field("Volume", &AudioSource::volume)
-        .field("Pitch", &AudioSource::pitch)
-        .field("Spatial", &AudioSource::space)
-        .field("MinDistance", &AudioSource::min_distance)
-        .field("MaxDistance", &AudioSource::max_distance)
-        .field("PlayOnEnable", &AudioSource::play_on_enable)
-        .field("IgnorePause", &AudioSource::ignore_pause)
-        .method("Play", &AudioSource::play)
-        .method("Pause", &AudioSource::pause)
-        .method("Stop", &AudioSource::stop);
+    t.field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("spatial", &AudioSource::space)
+        .field("min_distance", &AudioSource::min_distance)
+        .field("max_distance", &AudioSource::max_distance)
+        .field("play_on_enable", &AudioSource::play_on_enable)
+        .field("ignore_pause", &AudioSource::ignore_pause)
+        .method("play", &AudioSource::play)
+        .method("pause", &AudioSource::pause)
+        .method("stop", &AudioSource::stop);
 }
 
 AudioSource::~AudioSource() {
