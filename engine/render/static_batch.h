@@ -1,9 +1,10 @@
 #pragma once
-// Static geometry merged for drawing: every static renderer's mesh, placed
-// in the world and tinted, joined with the others that share its material
-// and layer inside one cell of a grid, so a level costs a draw call per
-// material and cell instead of one per object, and cells out of view are
-// still culled.
+// Static geometry merged for drawing: every static renderer's mesh, placed in
+// the world and tinted, joined with the others that share its material and
+// layer. A group too big for one batch is split in two along its longest
+// side, again and again, so each batch stays a compact piece of the level
+// that culling can still drop: a level costs a few draw calls per material,
+// not one per object.
 #include <memory>
 #include <vector>
 
@@ -21,8 +22,9 @@ struct StaticChunk {
     size_t renderer_count = 0;
 };
 
-// Renderers without a mesh are left out.
+// Renderers without a mesh are left out. A chunk holds at most `max_vertices`
+// unless a single renderer alone has more.
 std::vector<StaticChunk> build_static_chunks(const std::vector<MeshRenderer*>& renderers,
-                                             float cell_size = 32.0f);
+                                             size_t max_vertices = 16384);
 
 }  // namespace engine
