@@ -101,7 +101,7 @@ void EventSystem::move(Pointer& pointer, const Vec2& position) {
     deliver<DragHandler>(pointer.drag_handler, "handle_drag", [&](DragHandler& h) { h.handle_drag(event); });
 }
 
-void EventSystem::end(int64_t id, const Vec2& position, GameObject* release_target, bool allow_click) {
+void EventSystem::end(int64_t id, Vec2 position, GameObject* release_target, bool allow_click) {
     auto it = pointers_.find(id);
     if (it == pointers_.end()) return;
     Pointer p = it->second;

@@ -84,7 +84,8 @@ class EventSystem {
     };
     void begin(int64_t id, const Vec2& position, GameObject* target, bool synthetic);
     void move(Pointer& pointer, const Vec2& position);
-    void end(int64_t id, const Vec2& position, GameObject* release_target, bool allow_click);
+    // By value: callers pass positions held in the pointer that this erases.
+    void end(int64_t id, Vec2 position, GameObject* release_target, bool allow_click);
     template <class Handler, class F>
     void deliver(const Ref<Component>& handler, const char* callback, F&& call);
     ControlResult find_control(std::string_view path, GameObject*& out) const;

@@ -72,7 +72,18 @@ void UiScene::step_fades() {
 
 void UiScene::draw_overlay(SpriteBatch& batch, int, int) {
     for (Selectable* s : selectables_) s->apply_tint();
-    for (const Element& e : elements()) e.graphic->populate(batch, e.placement);
+    for (const Element& e : elements()) {
+        Ref<Graphic> ref(e.graphic);
+        if (std::find(broken_.begin(), broken_.end(), ref) != broken_.end()) continue;
+        // A graphic that cannot draw (a font file gone missing) is reported once and left out.
+        bool ok = false;
+        world_->guarded(e.graphic, "draw", [&] {
+            e.graphic->populate(batch, e.placement);
+            ok = true;
+        });
+        if (!ok) broken_.push_back(ref);
+    }
+    std::erase_if(broken_, [](const Ref<Graphic>& g) { return g.empty(); });
 }
 
 }  // namespace engine

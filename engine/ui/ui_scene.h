@@ -47,6 +47,7 @@ class UiScene : public OverlayPass {
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
     std::vector<Ref<Graphic>> fades_;
+    std::vector<Ref<Graphic>> broken_;
     int hook_ = 0;
 };
 
