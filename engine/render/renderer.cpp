@@ -13,6 +13,7 @@
 #include "engine/render/render_assets.h"
 #include "engine/render/render_error.h"
 #include "engine/render/render_scene.h"
+#include "engine/render/render_target.h"
 #include "engine/render/screen.h"
 
 namespace engine {
@@ -565,6 +566,17 @@ void Renderer::draw_overlays(RenderScene& scene, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+Texture Renderer::capture(World& world, int width, int height) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    RenderTarget target(width, height);
+    target.bind();
+    render(world, width, height);
+    Texture shot = read_pixels(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return shot;
 }
 
 Texture Renderer::read_pixels(int width, int height) {

@@ -44,6 +44,9 @@ class Renderer {
 
     // The framebuffer as RGBA, top row first.
     static Texture read_pixels(int width, int height);
+    // One frame drawn off screen at `width` x `height` and read back (a screenshot
+    // at a size other than the window's); the framebuffer bound before is bound again.
+    Texture capture(World& world, int width, int height);
 
   private:
     void draw_camera(RenderScene& scene, Camera& camera, int width, int height);

@@ -59,7 +59,8 @@ GameObject* EventSystem::pressed_by(int64_t pointer_id) const {
 template <class Handler, class F>
 void EventSystem::deliver(const Ref<Component>& handler, const char* callback, F&& call) {
     Component* c = handler.get();
-    if (!c) return;
+    // Hidden or disabled since the press: it hears nothing more, as a control that is not there.
+    if (!c || !c->is_active_and_enabled()) return;
     auto* h = dynamic_cast<Handler*>(c);
     if (!h) return;
     world_->guarded(c, callback, [&] { call(*h); });

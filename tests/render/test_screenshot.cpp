@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/core/headless.h"
+#include "engine/render/gl.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_error.h"
@@ -290,6 +290,12 @@ TEST_F(Screenshot, OffscreenTargetAndPngFiles) {
     engine::RenderTarget::unbind();
     EXPECT_COLOR(shot, 100, 50, kRed);
     EXPECT_COLOR(shot, 5, 50, kBlack);
+    // The same through capture, which leaves the window's framebuffer bound after.
+    engine::Texture captured = renderer->capture(world, 200, 100);
+    EXPECT_EQ(captured.pixels, shot.pixels);
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
 
     const auto file = std::filesystem::temp_directory_path() /
                       ("shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");

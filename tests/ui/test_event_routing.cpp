@@ -225,16 +225,40 @@ TEST_F(Hud, LosingFocusLiftsEveryFinger) {
     EXPECT_FALSE(fire->is_pressed());
 }
 
+TEST_F(Hud, AControlHiddenWhileHeldHearsNothingMore) {
+    events->process(Touch{1, TouchPhase::Began, {150, 150}});
+    events->process(Touch{1, TouchPhase::Moved, {200, 150}});
+    world.find_path("Canvas/Stick")->set_active(false);
+    events->process(Touch{1, TouchPhase::Moved, {220, 150}});
+    events->process(Touch{1, TouchPhase::Ended, {220, 150}});
+    EXPECT_EQ(journal,
+              (Journal{"stick down #1 @150,150", "stick begin #1 @200,150", "stick drag #1 @200,150"}));
+    EXPECT_EQ(events->pointers_down(), 0u);
+}
+
+// A control whose handler uses a reference that was never set.
+class Broken : public engine::Component, public engine::PointerDownHandler {
+  public:
+    engine::Ref<engine::GameObject> target;
+    void handle_pointer_down(const engine::PointerEvent&) override { target->set_active(false); }
+};
+
 TEST_F(Hud, AHandlerThatThrowsIsLoggedAndRoutingGoesOn) {
+    engine::Image& img = ui.image(*world.find("Canvas"), "Broken", {0, 1}, {100, -100}, {100, 100});
+    img.game_object().add_component<Broken>();
+    fire->on_pointer_up.bindings.push_back(engine::EventBinding{{}, "Stop_Fire_Weapon", {}});  // no target
     engine::log::Capture log;
     engine::log::set_console(false);
-    fire->on_pointer_down.bindings = {
-        engine::EventBinding{{}, "Fire_Weapon", {}}};  // a binding with no target
-    events->process(Touch{1, TouchPhase::Began, {1130, 150}});
-    events->process(Touch{1, TouchPhase::Ended, {1130, 150}});
+    events->process(Touch{1, TouchPhase::Began, {100, 620}});
+    events->process(Touch{2, TouchPhase::Began, {1130, 150}});
+    events->process(Touch{2, TouchPhase::Ended, {1130, 150}});
+    events->process(Touch{1, TouchPhase::Ended, {100, 620}});
     engine::log::set_console(true);
-    EXPECT_TRUE(log.contains("event binding \"Fire_Weapon\" has no target"));
-    EXPECT_EQ(journal, (Journal{"Stop_Fire_Weapon", "Clicked fire"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "Canvas/Broken (Broken) handle_pointer_down: empty reference to engine::GameObject",
+                  "event binding \"Stop_Fire_Weapon\" has no target"}));
+    EXPECT_EQ(journal, (Journal{"Fire_Weapon", "Stop_Fire_Weapon", "Clicked fire"}));
 }
 
 }  // namespace
