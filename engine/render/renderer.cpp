@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/effect_geometry.h"
 #include "engine/render/frustum.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -278,6 +279,7 @@ void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::
 
     Vec3 sun_dir{0, -1, 0};
     Color sun{0, 0, 0, 1};
+    bool have_sun = false;
     struct Point {
         Vec3 position;
         float range;
@@ -288,7 +290,8 @@ void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::
     const Frustum frustum(view_proj);
     for (Light* light : scene.lights()) {
         if (light->type == LightType::Directional) {
-            if (sun.r == 0 && sun.g == 0 && sun.b == 0) {
+            if (!have_sun) {
+                have_sun = true;
                 sun_dir = light->transform().forward();
                 sun = scaled(light->color, light->intensity);
             }
@@ -418,107 +421,21 @@ void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& 
 }
 
 void Renderer::draw_effects(RenderScene& scene, Camera& camera, const glm::mat4& view_proj) {
-    const LayerMask mask = camera.culling_mask;
-    const Vec3 right = camera.transform().right(), up = camera.transform().up();
-    const Vec3 eye = camera.transform().position();
-    effect_vertices_data_.clear();
-    struct Draw {
-        std::shared_ptr<const Texture> texture;
-        BlendMode blend;
-        size_t first;
-        size_t count;
-    };
-    std::vector<Draw> draws;
-    auto add = [&](const std::shared_ptr<const Texture>& texture, BlendMode blend, size_t first) {
-        const size_t count = effect_vertices_data_.size() - first;
-        if (count == 0) return;
-        if (!draws.empty() && draws.back().texture == texture && draws.back().blend == blend &&
-            draws.back().first + draws.back().count == first) {
-            draws.back().count += count;
-        } else {
-            draws.push_back({texture, blend, first, count});
-        }
-    };
-    auto quad = [&](const Vec3(&p)[4], const Vec2(&uv)[4], uint32_t color) {
-        for (int k : {0, 1, 2, 0, 2, 3}) effect_vertices_data_.push_back({p[k], uv[k], color});
-    };
-
-    // Particles, grouped by texture and blend so that many small effects share a draw.
-    static const std::shared_ptr<const Texture> dot = builtin_texture("soft_dot");
-    std::vector<ParticleSystem*> systems;
-    for (ParticleSystem* p : scene.particle_systems()) {
-        if (p->particle_count() > 0 && mask.contains(p->game_object().layer())) systems.push_back(p);
-    }
-    std::stable_sort(systems.begin(), systems.end(), [](ParticleSystem* a, ParticleSystem* b) {
-        return std::make_pair(a->blend, a->texture.get()) < std::make_pair(b->blend, b->texture.get());
-    });
-    const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (ParticleSystem* system : systems) {
-        const size_t first = effect_vertices_data_.size();
-        const bool local = system->simulation_space == SimulationSpace::Local;
-        const glm::mat4 to_world = local ? system->transform().local_to_world() : glm::mat4(1.0f);
-        for (const Particle& particle : system->particles()) {
-            const Vec3 c = local ? Vec3(to_world * Vec4(particle.position, 1.0f)) : particle.position;
-            const float h = system->size_of(particle) * 0.5f;
-            const Vec3 corners[4] = {c - right * h - up * h, c + right * h - up * h, c + right * h + up * h,
-                                     c - right * h + up * h};
-            quad(corners, uvs, pack_color(system->color_of(particle)));
-        }
-        stats_.particles += static_cast<int>(system->particle_count());
-        add(system->texture ? system->texture.ptr : dot, system->blend, first);
-    }
-
-    // Lines: each segment a ribbon turned toward the camera.
-    for (BlendMode blend : {BlendMode::Alpha, BlendMode::Additive}) {
-        const size_t first = effect_vertices_data_.size();
-        for (LineRenderer* line : scene.lines()) {
-            const bool additive = line->blend == BlendMode::Additive;
-            if (additive != (blend == BlendMode::Additive)) continue;
-            if (!mask.contains(line->game_object().layer()) || line->positions.size() < 2) continue;
-            const std::vector<Vec3> points = line->world_positions();
-            float total = 0;
-            for (size_t i = 1; i < points.size(); ++i) total += glm::length(points[i] - points[i - 1]);
-            float along = 0;
-            for (size_t i = 1; i < points.size(); ++i) {
-                const Vec3 a = points[i - 1], b = points[i];
-                const float seg = glm::length(b - a);
-                if (seg <= 0) continue;
-                const float t0 = total > 0 ? along / total : 0, t1 = total > 0 ? (along + seg) / total : 1;
-                along += seg;
-                Vec3 side = glm::cross(b - a, eye - (a + b) * 0.5f);
-                if (glm::length(side) < 1e-6f) continue;  // looking straight down the segment
-                side = glm::normalize(side);
-                const float w0 = (line->start_width + (line->end_width - line->start_width) * t0) * 0.5f;
-                const float w1 = (line->start_width + (line->end_width - line->start_width) * t1) * 0.5f;
-                auto color_at = [&](float t) {
-                    const Color& s = line->start_color;
-                    const Color& e = line->end_color;
-                    return pack_color({s.r + (e.r - s.r) * t, s.g + (e.g - s.g) * t, s.b + (e.b - s.b) * t,
-                                       s.a + (e.a - s.a) * t});
-                };
-                const uint32_t c0 = color_at(t0), c1 = color_at(t1);
-                const Vec3 p[4] = {a - side * w0, a + side * w0, b + side * w1, b - side * w1};
-                const uint32_t colors[4] = {c0, c0, c1, c1};
-                for (int k : {0, 1, 2, 0, 2, 3})
-                    effect_vertices_data_.push_back({p[k], {0.5f, 0.5f}, colors[k]});
-            }
-        }
-        add(nullptr, blend, first);
-    }
-    if (draws.empty()) return;
+    build_effects(scene, camera, effects_);
+    stats_.particles += effects_.particles;
+    if (effects_.draws.empty()) return;
 
     glBindVertexArray(effect_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, effect_vertices_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(effect_vertices_data_.size() * sizeof(EffectVertex)),
-                 effect_vertices_data_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effects_.vertices.size() * sizeof(EffectVertex)),
+                 effects_.vertices.data(), GL_STREAM_DRAW);
     effect_shader_->use();
     glUniformMatrix4fv(effect_shader_->uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
     glUniform1i(effect_shader_->uniform("u_texture"), 0);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    for (const Draw& d : draws) {
+    for (const EffectDraw& d : effects_.draws) {
         set_blend(d.blend == BlendMode::Opaque ? BlendMode::Alpha : d.blend);
         glBindTexture(GL_TEXTURE_2D, cache_->texture(d.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));

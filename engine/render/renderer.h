@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/effect_geometry.h"
 #include "engine/render/gpu_resources.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite_batch.h"
@@ -42,7 +43,7 @@ class Renderer {
     const FrameStats& render(World& world, int width, int height);
     const FrameStats& stats() const { return stats_; }
 
-    // The framebuffer as RGBA, top row first.
+    // The bound framebuffer as RGBA, top row first. For a window, read before swapping.
     static Texture read_pixels(int width, int height);
     // One frame drawn off screen at `width` x `height` and read back (a screenshot
     // at a size other than the window's); the framebuffer bound before is bound again.
@@ -83,12 +84,7 @@ class Renderer {
     std::vector<glm::mat4> world_matrices_;
     std::vector<Bounds> world_bounds_;
     std::vector<InstanceData> instances_;
-    struct EffectVertex {
-        Vec3 position;
-        Vec2 uv;
-        uint32_t color;
-    };
-    std::vector<EffectVertex> effect_vertices_data_;
+    EffectGeometry effects_;
     SpriteBatch overlay_batch_;
     FrameStats stats_;
     uint64_t frames_ = 0;

@@ -2,6 +2,8 @@
 
 #include "engine/core/headless.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/effect_geometry.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_scene.h"
@@ -132,6 +134,39 @@ TEST_F(Effects, RenderListsFollowActivation) {
     EXPECT_TRUE(scene.lines().empty());
     line.set_position(2, {1, 2, 3});
     EXPECT_EQ(line.position_count(), 3);
+}
+
+TEST_F(Effects, GeometryFacesTheCameraAndSharesDraws) {
+    engine::GameObject& eye = world.create_object("Camera");
+    eye.transform().set_position({0, 0, -10});
+    auto& camera = eye.add_component<engine::Camera>();
+    camera.culling_mask = engine::LayerMask{~(1u << 5)};
+
+    ParticleSystem& smoke = system("Smoke");
+    ParticleSystem& dust = system("Dust");
+    ParticleSystem& glow = system("Glow");
+    ParticleSystem& hidden = system("Hidden");
+    glow.blend = engine::BlendMode::Alpha;
+    hidden.game_object().set_layer(5);
+    for (ParticleSystem* p : {&smoke, &dust, &glow, &hidden}) p->emit(2);
+
+    auto& tracer = world.create_object("Tracer").add_component<engine::LineRenderer>();
+    tracer.positions = {{0, 0, 0}, {4, 0, 0}};
+    tracer.start_width = 0.2f;
+    tracer.end_width = 0.1f;
+
+    engine::EffectGeometry geometry;
+    engine::build_effects(engine::RenderScene::of(world), camera, geometry);
+    EXPECT_EQ(geometry.particles, 6) << "the layer the camera leaves out is not drawn";
+    ASSERT_EQ(geometry.draws.size(), 3u) << "two additive systems in one draw, the alpha one, the line";
+    EXPECT_EQ(geometry.draws[0].count + geometry.draws[1].count, 6u * 6);
+    const engine::EffectDraw& line = geometry.draws[2];
+    ASSERT_EQ(line.count, 6u);
+    // The ribbon spans y (across the view) with the width running from start to end.
+    const engine::EffectVertex* v = &geometry.vertices[line.first];
+    EXPECT_NEAR(std::abs(v[0].position.y - v[1].position.y), 0.2f, 1e-5f);
+    EXPECT_NEAR(std::abs(v[2].position.y - v[5].position.y), 0.1f, 1e-5f);  // two triangles: 0 1 2, 0 2 3
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(v[k].position.z, 0, 1e-5f) << "flat toward the camera";
 }
 
 }  // namespace
