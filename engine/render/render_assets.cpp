@@ -250,8 +250,12 @@ void register_render_assets(AssetRegistry& assets) {
     });
     assets.add_loader<Sprite>([registry](const std::filesystem::path& file, const std::string& path) {
         if (is_builtin(path)) {
-            if (auto t = builtin_texture(builtin_name(path)))
-                return std::make_shared<const Sprite>(Sprite::whole(t));
+            if (auto t = builtin_texture(builtin_name(path))) {
+                Sprite s = Sprite::whole(t);
+                // The rounded panel slices at its corners' radius.
+                if (builtin_name(path) == "rounded") s.border = {16, 16, 16, 16};
+                return std::make_shared<const Sprite>(std::move(s));
+            }
             throw AssetError("sprite \"" + path + "\": there is no such built-in sprite");
         }
         if (has_extension(path, ".json")) {

@@ -3,7 +3,8 @@
 // without a file: meshes "builtin/box", "builtin/sphere", "builtin/cylinder",
 // "builtin/capsule", "builtin/cone", "builtin/plane"; textures and sprites
 // "builtin/white", "builtin/soft_dot", "builtin/circle", "builtin/ring",
-// "builtin/rounded", "builtin/checker"; materials "builtin/default" (white,
+// "builtin/rounded" (its sprite slices at a 16-pixel border), "builtin/checker";
+// materials "builtin/default" (white,
 // lit), "builtin/unlit" and "builtin/particle" (additive soft dot).
 //
 // Files: a texture or sprite is a PNG or a JSON recipe; a material and a mesh

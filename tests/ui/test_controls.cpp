@@ -194,10 +194,8 @@ TEST_F(Controls, FilledImagesCoverTheirFraction) {
 TEST_F(Controls, SlicedImagesKeepTheirCorners) {
     engine::AssetRegistry assets;
     engine::register_render_assets(assets);
-    auto sprite = std::make_shared<engine::Sprite>(*assets.get<engine::Sprite>("builtin/rounded"));
-    sprite->border = {16, 16, 16, 16};
     engine::Image& panel = ui.image(*root, "Panel", {0.5f, 0.5f}, {0, 0}, {300, 100});
-    panel.sprite = {"panel", sprite};
+    panel.sprite = assets.get<engine::Sprite>("builtin/rounded");  // 64 pixels with a 16-pixel border
     panel.type = engine::ImageType::Sliced;
     engine::SpriteBatch batch;
     panel.populate(batch, panel.game_object().get_component<engine::RectTransform>()->placement());
