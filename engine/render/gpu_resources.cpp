@@ -1,0 +1,120 @@
+#include "engine/render/gpu_resources.h"
+
+#include <cstddef>
+
+namespace engine {
+
+GpuMesh::GpuMesh(const Mesh& mesh) : index_count(static_cast<GLsizei>(mesh.indices.size())) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+    // Instance slots step once per instance; their buffer is bound at draw time.
+    for (GLuint a = kModel0; a <= kTint; ++a) glVertexAttribDivisor(a, 1);
+    glBindVertexArray(0);
+}
+
+GpuMesh::~GpuMesh() {
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vertices) glDeleteBuffers(1, &vertices);
+    if (indices) glDeleteBuffers(1, &indices);
+}
+
+GpuMesh::GpuMesh(GpuMesh&& o) noexcept
+    : vao(o.vao), vertices(o.vertices), indices(o.indices), index_count(o.index_count) {
+    o.vao = o.vertices = o.indices = 0;
+}
+
+GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
+    if (this != &o) {
+        this->~GpuMesh();
+        vao = o.vao, vertices = o.vertices, indices = o.indices, index_count = o.index_count;
+        o.vao = o.vertices = o.indices = 0;
+    }
+    return *this;
+}
+
+GLuint upload_texture(const Texture& t) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.pixels.data());
+    const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (t.smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return id;
+}
+
+GpuCache::GpuCache() {
+    white_ = upload_texture(Texture(1, 1, {1, 1, 1, 1}));
+}
+
+GpuCache::~GpuCache() {
+    for (auto& [key, entry] : textures_) glDeleteTextures(1, &entry.id);
+    glDeleteTextures(1, &white_);
+}
+
+const GpuMesh& GpuCache::mesh(const std::shared_ptr<const Mesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    // The same address may now hold a new asset: the weak handle tells.
+    if (it != meshes_.end() && it->second.source.lock() == mesh) return it->second.gpu;
+    if (it != meshes_.end()) meshes_.erase(it);
+    auto [placed, ok] = meshes_.emplace(mesh.get(), MeshEntry{mesh, GpuMesh(*mesh)});
+    return placed->second.gpu;
+}
+
+GLuint GpuCache::texture(const std::shared_ptr<const Texture>& texture) {
+    if (!texture || texture->empty()) return white_;
+    auto it = textures_.find(texture.get());
+    if (it != textures_.end() && it->second.source.lock() == texture) return it->second.id;
+    if (it != textures_.end()) {
+        glDeleteTextures(1, &it->second.id);
+        textures_.erase(it);
+    }
+    GLuint id = upload_texture(*texture);
+    textures_.emplace(texture.get(), TextureEntry{texture, id});
+    return id;
+}
+
+void GpuCache::prune() {
+    std::erase_if(meshes_, [](const auto& e) { return e.second.source.expired(); });
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,513 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/effect_geometry.h"
+#include "engine/render/frustum.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/render_error.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/render_target.h"
+#include "engine/render/screen.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+
+const Material& default_material() {
+    static const Material material;
+    return material;
+}
+
+// Used when a scene has no settings of its own; never destroyed, so no exit-order worries.
+const RenderSettings& default_settings() {
+    static const RenderSettings* settings = new RenderSettings();
+    return *settings;
+}
+
+void set_blend(BlendMode blend) {
+    if (blend == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    if (blend == BlendMode::Additive) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void fill_instance(InstanceData& out, const glm::mat4& model, const Color& tint) {
+    const float* m = &model[0][0];
+    std::copy(m, m + 16, out.model);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    const float* n = &normal[0][0];
+    std::copy(n, n + 9, out.normal);
+    out.tint[0] = tint.r, out.tint[1] = tint.g, out.tint[2] = tint.b, out.tint[3] = tint.a;
+}
+
+void bind_instances(size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    const size_t base = first * sizeof(InstanceData);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(kModel0 + c);
+        glVertexAttribPointer(kModel0 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(InstanceData, model) + c * 16));
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(kNormal0 + c);
+        glVertexAttribPointer(kNormal0 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(InstanceData, normal) + c * 12));
+    }
+    glEnableVertexAttribArray(kTint);
+    glVertexAttribPointer(kTint, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, tint)));
+}
+
+// Static chunks are already in world space: the instance slots read constants.
+void use_identity_instance() {
+    for (GLuint a = kModel0; a <= kTint; ++a) glDisableVertexAttribArray(a);
+    glVertexAttrib4f(kModel0, 1, 0, 0, 0);
+    glVertexAttrib4f(kModel0 + 1, 0, 1, 0, 0);
+    glVertexAttrib4f(kModel0 + 2, 0, 0, 1, 0);
+    glVertexAttrib4f(kModel0 + 3, 0, 0, 0, 1);
+    glVertexAttrib3f(kNormal0, 1, 0, 0);
+    glVertexAttrib3f(kNormal0 + 1, 0, 1, 0);
+    glVertexAttrib3f(kNormal0 + 2, 0, 0, 1);
+    glVertexAttrib4f(kTint, 1, 1, 1, 1);
+}
+
+Color scaled(const Color& c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+    if (!glGetString(GL_VERSION)) throw RenderError("no OpenGL ES context is current");
+    mesh_shader_ = std::make_unique<ShaderProgram>("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+    sky_shader_ = std::make_unique<ShaderProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    effect_shader_ =
+        std::make_unique<ShaderProgram>("effect", shaders::kEffectVertex, shaders::kEffectFragment);
+    overlay_shader_ =
+        std::make_unique<ShaderProgram>("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
+    cache_ = std::make_unique<GpuCache>();
+    glGenVertexArrays(1, &empty_vao_);
+    glGenBuffers(1, &instance_buffer_);
+
+    glGenVertexArrays(1, &effect_vao_);
+    glBindVertexArray(effect_vao_);
+    glGenBuffers(1, &effect_vertices_);
+    glBindBuffer(GL_ARRAY_BUFFER, effect_vertices_);
+    const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, color)));
+
+    glGenVertexArrays(1, &overlay_vao_);
+    glBindVertexArray(overlay_vao_);
+    glGenBuffers(1, &overlay_vertices_);
+    glGenBuffers(1, &overlay_indices_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlay_vertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlay_indices_);
+    const auto ostride = static_cast<GLsizei>(sizeof(BatchVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, ostride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ostride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, ostride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, color)));
+    glBindVertexArray(0);
+    gl::check("renderer set-up");
+}
+
+Renderer::~Renderer() {
+    static_chunks_.clear();
+    glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteBuffers(1, &instance_buffer_);
+    glDeleteVertexArrays(1, &effect_vao_);
+    glDeleteBuffers(1, &effect_vertices_);
+    glDeleteVertexArrays(1, &overlay_vao_);
+    glDeleteBuffers(1, &overlay_vertices_);
+    glDeleteBuffers(1, &overlay_indices_);
+}
+
+const FrameStats& Renderer::render(World& world, int width, int height) {
+    stats_ = {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    world.extension<Screen>().set_size(width, height);
+    RenderScene& scene = RenderScene::of(world);
+    refresh_static(scene);
+
+    // Placement of every dynamic renderer, once per frame whatever the number of cameras.
+    const auto& renderers = scene.renderers();
+    world_matrices_.resize(renderers.size());
+    world_bounds_.resize(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer* r = renderers[i];
+        if (r->is_static || !r->mesh) continue;
+        world_matrices_[i] = r->transform().local_to_world();
+        world_bounds_[i] = r->mesh->bounds.transformed(world_matrices_[i]);
+    }
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFrontFace(GL_CW);  // the meshes' winding in a left-handed world
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
+
+    std::vector<Camera*> cameras = scene.cameras();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* camera : cameras) draw_camera(scene, *camera, width, height);
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    draw_overlays(scene, width, height);
+
+    glBindVertexArray(0);
+    if (++frames_ % 120 == 0) cache_->prune();
+    gl::check("frame");
+    return stats_;
+}
+
+void Renderer::refresh_static(RenderScene& scene) {
+    if (scene.serial() == static_scene_ && scene.static_version() == static_version_) return;
+    static_scene_ = scene.serial();
+    static_version_ = scene.static_version();
+    std::vector<MeshRenderer*> statics;
+    for (MeshRenderer* r : scene.renderers()) {
+        if (r->is_static) statics.push_back(r);
+    }
+    static_chunks_.clear();
+    for (StaticChunk& chunk : build_static_chunks(statics)) {
+        StaticGpuChunk gpu;
+        gpu.material = chunk.material;
+        gpu.layer = chunk.layer;
+        gpu.bounds = chunk.mesh.bounds;
+        gpu.triangles = static_cast<int>(chunk.mesh.triangle_count());
+        gpu.gpu = GpuMesh(chunk.mesh);
+        static_chunks_.push_back(std::move(gpu));
+    }
+}
+
+void Renderer::draw_camera(RenderScene& scene, Camera& camera, int width, int height) {
+    const int vx = static_cast<int>(camera.viewport.x * width),
+              vy = static_cast<int>(camera.viewport.y * height);
+    const int vw = std::max(1, static_cast<int>(camera.viewport.z * width));
+    const int vh = std::max(1, static_cast<int>(camera.viewport.w * height));
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    ++stats_.cameras;
+
+    const glm::mat4 view_proj = camera.projection_matrix(static_cast<float>(vw) / vh) * camera.view_matrix();
+    glDepthMask(GL_TRUE);
+    switch (camera.clear_flags) {
+        case ClearFlags::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw_sky(scene, view_proj);
+            break;
+        case ClearFlags::SolidColor:
+            glClearColor(camera.background.r, camera.background.g, camera.background.b, camera.background.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::Nothing:
+            break;
+    }
+    set_mesh_uniforms(scene, camera, view_proj);
+    draw_meshes(scene, camera, view_proj, false);
+    draw_meshes(scene, camera, view_proj, true);
+    draw_effects(scene, camera, view_proj);
+}
+
+void Renderer::draw_sky(RenderScene& scene, const glm::mat4& view_proj) {
+    const RenderSettings& s = scene.settings() ? *scene.settings() : default_settings();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    sky_shader_->use();
+    glUniformMatrix4fv(sky_shader_->uniform("u_inverse_view_proj"), 1, GL_FALSE,
+                       &glm::inverse(view_proj)[0][0]);
+    glUniform3f(sky_shader_->uniform("u_top"), s.sky_top.r, s.sky_top.g, s.sky_top.b);
+    glUniform3f(sky_shader_->uniform("u_horizon"), s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b);
+    glUniform3f(sky_shader_->uniform("u_bottom"), s.sky_bottom.r, s.sky_bottom.g, s.sky_bottom.b);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.draw_calls;
+    stats_.triangles += 1;
+}
+
+void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::mat4& view_proj) {
+    const RenderSettings& s = scene.settings() ? *scene.settings() : default_settings();
+    mesh_shader_->use();
+    glUniformMatrix4fv(mesh_shader_->uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+    glUniform1i(mesh_shader_->uniform("u_texture"), 0);
+    const Vec3 eye = camera.transform().position();
+    glUniform3f(mesh_shader_->uniform("u_camera_position"), eye.x, eye.y, eye.z);
+    glUniform3f(mesh_shader_->uniform("u_ambient"), s.ambient.r, s.ambient.g, s.ambient.b);
+    glUniform3f(mesh_shader_->uniform("u_fog"), s.fog_start, s.fog_end, s.fog ? 1.0f : 0.0f);
+    glUniform3f(mesh_shader_->uniform("u_fog_color"), s.fog_color.r, s.fog_color.g, s.fog_color.b);
+
+    Vec3 sun_dir{0, -1, 0};
+    Color sun{0, 0, 0, 1};
+    bool have_sun = false;
+    struct Point {
+        Vec3 position;
+        float range;
+        Color color;
+        float distance;
+    };
+    std::vector<Point> points;
+    const Frustum frustum(view_proj);
+    for (Light* light : scene.lights()) {
+        if (light->type == LightType::Directional) {
+            if (!have_sun) {
+                have_sun = true;
+                sun_dir = light->transform().forward();
+                sun = scaled(light->color, light->intensity);
+            }
+            continue;
+        }
+        const Vec3 p = light->transform().position();
+        if (light->range <= 0 || !frustum.intersects_sphere(p, light->range)) continue;
+        points.push_back({p, light->range, scaled(light->color, light->intensity), glm::length(p - eye)});
+    }
+    // The nearest point lights win when there are more than the shader takes.
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.distance < b.distance; });
+    const int count = std::min(static_cast<int>(points.size()), kMaxPointLights);
+    float positions[kMaxPointLights * 4] = {};
+    float colors[kMaxPointLights * 3] = {};
+    for (int i = 0; i < count; ++i) {
+        positions[i * 4] = points[i].position.x, positions[i * 4 + 1] = points[i].position.y;
+        positions[i * 4 + 2] = points[i].position.z, positions[i * 4 + 3] = points[i].range;
+        colors[i * 3] = points[i].color.r, colors[i * 3 + 1] = points[i].color.g,
+                   colors[i * 3 + 2] = points[i].color.b;
+    }
+    glUniform3f(mesh_shader_->uniform("u_light_dir"), sun_dir.x, sun_dir.y, sun_dir.z);
+    glUniform3f(mesh_shader_->uniform("u_light_color"), sun.r, sun.g, sun.b);
+    glUniform1i(mesh_shader_->uniform("u_point_count"), count);
+    if (count > 0) {
+        glUniform4fv(mesh_shader_->uniform("u_point_position[0]"), count, positions);
+        glUniform3fv(mesh_shader_->uniform("u_point_color[0]"), count, colors);
+    }
+}
+
+void Renderer::bind_material(const Material& m) {
+    glUniform4f(mesh_shader_->uniform("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1i(mesh_shader_->uniform("u_lit"), m.lit ? 1 : 0);
+    glUniform2f(mesh_shader_->uniform("u_uv_scale"), m.uv_scale.x, m.uv_scale.y);
+    glBindTexture(GL_TEXTURE_2D, cache_->texture(m.texture));
+    if (m.double_sided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    set_blend(m.blend);
+}
+
+void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& view_proj, bool transparent) {
+    const Frustum frustum(view_proj);
+    const LayerMask mask = camera.culling_mask;
+    mesh_shader_->use();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+
+    // Static batches.
+    for (StaticGpuChunk& chunk : static_chunks_) {
+        const Material& m = chunk.material ? *chunk.material : default_material();
+        if ((m.blend != BlendMode::Opaque) != transparent) continue;
+        if (!mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds)) continue;
+        bind_material(m);
+        glBindVertexArray(chunk.gpu.vao);
+        use_identity_instance();
+        glDrawElements(GL_TRIANGLES, chunk.gpu.index_count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.draw_calls;
+        ++stats_.static_chunks_drawn;
+        stats_.triangles += chunk.triangles;
+    }
+
+    // Dynamic renderers: visible ones grouped by mesh and material, one instanced draw per group.
+    struct Visible {
+        const Mesh* mesh;
+        const Material* material;
+        float distance;
+        size_t index;
+    };
+    std::vector<Visible> visible;
+    const auto& renderers = scene.renderers();
+    const Vec3 eye = camera.transform().position();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer* r = renderers[i];
+        if (r->is_static || !r->mesh) continue;
+        const Material* m = r->material ? r->material.get() : &default_material();
+        if ((m->blend != BlendMode::Opaque) != transparent) continue;
+        if (!mask.contains(r->game_object().layer()) || !frustum.intersects(world_bounds_[i])) {
+            if (!transparent) ++stats_.renderers_culled;
+            continue;
+        }
+        visible.push_back({r->mesh.get(), m, glm::length(world_bounds_[i].center() - eye), i});
+    }
+    if (visible.empty()) return;
+    if (transparent) {
+        // Far to near, each on its own, so blending composes in the right order.
+        std::sort(visible.begin(), visible.end(),
+                  [](const Visible& a, const Visible& b) { return a.distance > b.distance; });
+    } else {
+        std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+            return std::tie(a.material, a.mesh) < std::tie(b.material, b.mesh);
+        });
+    }
+    instances_.resize(visible.size());
+    for (size_t k = 0; k < visible.size(); ++k) {
+        fill_instance(instances_[k], world_matrices_[visible[k].index], renderers[visible[k].index]->color);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
+                 instances_.data(), GL_STREAM_DRAW);
+    for (size_t start = 0; start < visible.size();) {
+        size_t end = start + 1;
+        if (!transparent) {
+            while (end < visible.size() && visible[end].mesh == visible[start].mesh &&
+                   visible[end].material == visible[start].material) {
+                ++end;
+            }
+        }
+        const MeshRenderer* first = renderers[visible[start].index];
+        const GpuMesh& gpu = cache_->mesh(first->mesh.ptr);
+        bind_material(*visible[start].material);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+        bind_instances(start);
+        const auto count = static_cast<GLsizei>(end - start);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr, count);
+        ++stats_.draw_calls;
+        stats_.renderers_drawn += count;
+        stats_.triangles += static_cast<int>(gpu.index_count / 3) * count;
+        start = end;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::draw_effects(RenderScene& scene, Camera& camera, const glm::mat4& view_proj) {
+    build_effects(scene, camera, effects_);
+    stats_.particles += effects_.particles;
+    if (effects_.draws.empty()) return;
+
+    glBindVertexArray(effect_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effect_vertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effects_.vertices.size() * sizeof(EffectVertex)),
+                 effects_.vertices.data(), GL_STREAM_DRAW);
+    effect_shader_->use();
+    glUniformMatrix4fv(effect_shader_->uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+    glUniform1i(effect_shader_->uniform("u_texture"), 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (const EffectDraw& d : effects_.draws) {
+        set_blend(d.blend == BlendMode::Opaque ? BlendMode::Alpha : d.blend);
+        glBindTexture(GL_TEXTURE_2D, cache_->texture(d.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
+        ++stats_.draw_calls;
+        stats_.triangles += static_cast<int>(d.count / 3);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void Renderer::draw_overlays(RenderScene& scene, int width, int height) {
+    std::vector<OverlayPass*> passes = scene.overlays();
+    if (passes.empty()) return;
+    std::stable_sort(passes.begin(), passes.end(),
+                     [](OverlayPass* a, OverlayPass* b) { return a->overlay_order() < b->overlay_order(); });
+    overlay_batch_.clear();
+    for (OverlayPass* pass : passes) pass->draw_overlay(overlay_batch_, width, height);
+    if (overlay_batch_.indices().empty()) return;
+
+    glBindVertexArray(overlay_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlay_vertices_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(overlay_batch_.vertices().size() * sizeof(BatchVertex)),
+                 overlay_batch_.vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlay_indices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(overlay_batch_.indices().size() * sizeof(uint32_t)),
+                 overlay_batch_.indices().data(), GL_STREAM_DRAW);
+    overlay_shader_->use();
+    glUniform2f(overlay_shader_->uniform("u_screen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(overlay_shader_->uniform("u_texture"), 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    set_blend(BlendMode::Alpha);
+    for (const BatchCommand& c : overlay_batch_.commands()) {
+        if (c.index_count == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, cache_->texture(c.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.index_count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(c.first_index) * sizeof(uint32_t)));
+        ++stats_.draw_calls;
+    }
+    stats_.overlay_triangles = static_cast<int>(overlay_batch_.triangle_count());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+Texture Renderer::capture(World& world, int width, int height) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    RenderTarget target(width, height);
+    target.bind();
+    render(world, width, height);
+    Texture shot = read_pixels(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return shot;
+}
+
+Texture Renderer::read_pixels(int width, int height) {
+    Texture image(width, height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL reads bottom row first; pictures are top row first.
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(raw.data() + (static_cast<size_t>(height - 1 - y)) * row, row,
+                    image.pixels.data() + y * row);
+    }
+    return image;
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// Draws a world into the current GL framebuffer: each camera in order of
+// depth (its clear, the sky, static batches, instanced renderers, see-through
+// surfaces, particles, lines), then the screen-space overlays (the user
+// interface). Needs an OpenGL ES 3.0 context current on this thread for its
+// whole life.
+#include <memory>
+#include <vector>
+
+#include "engine/render/effect_geometry.h"
+#include "engine/render/gpu_resources.h"
+#include "engine/render/shader.h"
+#include "engine/render/sprite_batch.h"
+#include "engine/render/static_batch.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class World;
+class Camera;
+class RenderScene;
+
+struct FrameStats {
+    int draw_calls = 0;
+    int triangles = 0;
+    int cameras = 0;
+    int renderers_drawn = 0;   // dynamic renderers that passed culling, summed over cameras
+    int renderers_culled = 0;  // outside a camera's view or layers
+    int static_chunks_drawn = 0;
+    int particles = 0;
+    int overlay_triangles = 0;
+};
+
+class Renderer {
+  public:
+    // Compiles the shaders; throws RenderError when the context cannot run them.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // One frame of `world` at `width` x `height` pixels. Also sets the world's Screen size.
+    const FrameStats& render(World& world, int width, int height);
+    const FrameStats& stats() const { return stats_; }
+
+    // The bound framebuffer as RGBA, top row first. For a window, read before swapping.
+    static Texture read_pixels(int width, int height);
+    // One frame drawn off screen at `width` x `height` and read back (a screenshot
+    // at a size other than the window's); the framebuffer bound before is bound again.
+    Texture capture(World& world, int width, int height);
+
+  private:
+    void draw_camera(RenderScene& scene, Camera& camera, int width, int height);
+    void draw_sky(RenderScene& scene, const glm::mat4& view_proj);
+    void draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& view_proj, bool transparent);
+    void draw_effects(RenderScene& scene, Camera& camera, const glm::mat4& view_proj);
+    void draw_overlays(RenderScene& scene, int width, int height);
+    void set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::mat4& view_proj);
+    void bind_material(const Material& material);
+    void refresh_static(RenderScene& scene);
+
+    std::unique_ptr<ShaderProgram> mesh_shader_;
+    std::unique_ptr<ShaderProgram> sky_shader_;
+    std::unique_ptr<ShaderProgram> effect_shader_;
+    std::unique_ptr<ShaderProgram> overlay_shader_;
+    std::unique_ptr<GpuCache> cache_;
+    GLuint empty_vao_ = 0;
+    GLuint instance_buffer_ = 0;
+    GLuint effect_vao_ = 0, effect_vertices_ = 0;
+    GLuint overlay_vao_ = 0, overlay_vertices_ = 0, overlay_indices_ = 0;
+
+    struct StaticGpuChunk {
+        std::shared_ptr<const Material> material;
+        int layer = 0;
+        Bounds bounds;
+        GpuMesh gpu;
+        int triangles = 0;
+    };
+    uint64_t static_scene_ = 0;
+    uint64_t static_version_ = ~0ull;
+    std::vector<StaticGpuChunk> static_chunks_;
+
+    // Per-frame scratch, kept to avoid reallocating.
+    std::vector<glm::mat4> world_matrices_;
+    std::vector<Bounds> world_bounds_;
+    std::vector<InstanceData> instances_;
+    EffectGeometry effects_;
+    SpriteBatch overlay_batch_;
+    FrameStats stats_;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_scene.h"
+
+namespace engine {
+
+float Canvas::scale_factor(int width, int height) const {
+    if (reference_resolution.x <= 0 || reference_resolution.y <= 0) return 1.0f;
+    const float by_width = std::log2(static_cast<float>(width) / reference_resolution.x);
+    const float by_height = std::log2(static_cast<float>(height) / reference_resolution.y);
+    const float t = std::clamp(match_width_or_height, 0.0f, 1.0f);
+    return std::exp2(by_width + (by_height - by_width) * t);
+}
+
+float Canvas::scale_factor() const {
+    const Screen& screen = world().extension<Screen>();
+    return scale_factor(screen.width(), screen.height());
+}
+
+Vec2 Canvas::size() const {
+    const Screen& screen = world().extension<Screen>();
+    return screen.size() / scale_factor(screen.width(), screen.height());
+}
+
+UiPlacement Canvas::root_placement() const {
+    UiPlacement p;
+    const float s = scale_factor();
+    p.canvas_scale = s;
+    p.to_screen = glm::mat3(s, 0, 0, 0, s, 0, 0, 0, 1);
+    p.min = {0, 0};
+    p.max = size();
+    return p;
+}
+
+void Canvas::on_enable() {
+    UiScene::of(world()).add(this);
+}
+
+void Canvas::on_disable() {
+    if (auto* scene = world().find_extension<UiScene>()) scene->remove(this);
+}
+
+void Canvas::reflect(TypeBuilder<Canvas>& t) {
+    t.field("reference_resolution", &Canvas::reference_resolution)
+        .field("match_width_or_height", &Canvas::match_width_or_height)
+        .field("sort_order", &Canvas::sort_order);
+}
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/asset.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_assets.h"
+
+using engine::AssetError;
+using engine::Mesh;
+using engine::Vec3;
+
+namespace {
+
+// Every triangle wound so that its plain cross product points out of the shape
+// (the renderer culls the other side), and its vertex normals agree.
+void expect_outward(const Mesh& mesh, const std::string& name) {
+    ASSERT_FALSE(mesh.indices.empty()) << name;
+    const Vec3 centre = mesh.bounds.center();
+    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const Vec3 a = mesh.vertices[mesh.indices[i]].position,
+                   b = mesh.vertices[mesh.indices[i + 1]].position,
+                   c = mesh.vertices[mesh.indices[i + 2]].position;
+        const Vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-7f) continue;
+        const Vec3 mid = (a + b + c) / 3.0f;
+        ASSERT_GT(glm::dot(n, mid - centre), 0) << name << " triangle " << i / 3 << " faces inward";
+        ASSERT_GT(glm::dot(n, mesh.vertices[mesh.indices[i]].normal), 0) << name << " triangle " << i / 3;
+    }
+}
+
+TEST(Primitives, ShapesFitTheirUnitBoundsAndFaceOutward) {
+    struct Case {
+        const char* name;
+        Vec3 min, max;
+    } cases[] = {
+        {"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"cylinder", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        {"plane", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        std::optional<Mesh> mesh = engine::primitives::by_name(c.name);
+        ASSERT_TRUE(mesh) << c.name;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(mesh->bounds.min[k], c.min[k], 1e-4f) << c.name << " axis " << k;
+            EXPECT_NEAR(mesh->bounds.max[k], c.max[k], 1e-4f) << c.name << " axis " << k;
+        }
+        if (std::string(c.name) != "plane") expect_outward(*mesh, c.name);
+    }
+    EXPECT_FALSE(engine::primitives::by_name("torus"));
+}
+
+TEST(Primitives, MirroredPlacementKeepsTheFrontsOutside) {
+    Mesh merged;
+    merged.append(engine::primitives::box(), glm::scale(glm::mat4(1.0f), Vec3{-2, 1, 1}));
+    expect_outward(merged, "mirrored box");
+    EXPECT_NEAR(merged.bounds.min.x, -1, 1e-5f);
+    EXPECT_NEAR(merged.bounds.max.x, 1, 1e-5f);
+}
+
+struct ContentFolder : ::testing::Test {
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("render_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    engine::AssetRegistry assets{root};
+
+    void SetUp() override {
+        std::filesystem::create_directories(root / "m");
+        engine::register_render_assets(assets);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    void write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+    std::string error_of(const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const AssetError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+};
+
+TEST_F(ContentFolder, MaterialReadsItsFieldsAndSharesItsTexture) {
+    write(
+        "m/bricks.json",
+        R"({"procedural": "bricks", "size": 32, "rows": 4, "color_a": "#aa3322", "color_b": [0.8, 0.8, 0.8]})");
+    write("m/wall.json",
+          R"({"color": [0.5, 0.5, 0.5, 1], "texture": "m/bricks.json", "uv_scale": [4, 2], "lit": false})");
+    write("m/wall2.json", R"({"texture": "m/bricks.json", "blend": "additive"})");
+    auto wall = assets.get<engine::Material>("m/wall.json");
+    auto wall2 = assets.get<engine::Material>("m/wall2.json");
+    EXPECT_EQ(wall->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(wall->uv_scale, (engine::Vec2{4, 2}));
+    EXPECT_FALSE(wall->lit);
+    EXPECT_EQ(wall->blend, engine::BlendMode::Opaque);
+    EXPECT_EQ(wall2->blend, engine::BlendMode::Additive);
+    ASSERT_TRUE(wall->texture);
+    EXPECT_EQ(wall->texture, wall2->texture) << "one texture file loads once";
+    EXPECT_EQ(wall->texture->width, 32);
+    EXPECT_TRUE(wall->texture->repeat);
+}
+
+TEST_F(ContentFolder, MeshFromPartsIsPlacedAndTinted) {
+    write("m/post.json", R"({"parts": [
+        {"primitive": "box", "position": [0, 1, 0], "scale": [0.2, 2, 0.2], "color": [1, 0, 0]},
+        {"primitive": "sphere", "position": [0, 2.25, 0], "scale": [0.5, 0.5, 0.5]}]})");
+    auto post = assets.get<Mesh>("m/post.json");
+    EXPECT_NEAR(post->bounds.min.y, 0, 1e-5f);
+    EXPECT_NEAR(post->bounds.max.y, 2.5f, 1e-5f);
+    EXPECT_NEAR(post->bounds.max.x, 0.25f, 1e-5f);
+    EXPECT_EQ(post->vertices.front().color, engine::pack_color({1, 0, 0, 1}));
+    EXPECT_EQ(post->vertices.back().color, 0xFFFFFFFFu);
+}
+
+TEST_F(ContentFolder, RawTrianglesKeepTheFileWinding) {
+    // One triangle facing -Z, clockwise seen from there.
+    write("m/tri.json", R"({"vertices": [[0, 0, 0], [0, 1, 0], [1, 0, 0]], "triangles": [0, 1, 2]})");
+    auto tri = assets.get<Mesh>("m/tri.json");
+    ASSERT_EQ(tri->triangle_count(), 1u);
+    EXPECT_NEAR(tri->vertices[0].normal.z, -1, 1e-5f);
+}
+
+TEST_F(ContentFolder, BuiltinsNeedNoFile) {
+    EXPECT_EQ(assets.get<Mesh>("builtin/capsule")->bounds.max.y, 1.0f);
+    EXPECT_FALSE(assets.get<engine::Material>("builtin/unlit")->lit);
+    EXPECT_EQ(assets.get<engine::Material>("builtin/particle")->blend, engine::BlendMode::Additive);
+    EXPECT_EQ(assets.get<engine::Sprite>("builtin/circle")->size(), (engine::Vec2{128, 128}));
+    EXPECT_EQ(assets.get<engine::Texture>("builtin/white")->get(0, 0), (engine::Color{1, 1, 1, 1}));
+    // Dropping every unused asset does not lose the built-ins.
+    assets.collect_unused();
+    EXPECT_TRUE(assets.get<Mesh>("builtin/box"));
+}
+
+TEST_F(ContentFolder, BadContentNamesTheFileAndTheField) {
+    const std::string dir = (root / "m").string();
+    struct Case {
+        const char* kind;
+        const char* file;
+        const char* text;
+        std::string error;
+    } cases[] = {
+        {"material", "m/a.json", R"({"colour": [1, 0, 0]})", dir + "/a.json: unknown field \"colour\""},
+        {"material", "m/b.json", R"({"color": [1, 0]})",
+         dir + "/b.json: field \"color\": expected a colour [r, g, b] or [r, g, b, a]"},
+        {"material", "m/c.json", R"({"blend": "glow"})",
+         dir + "/c.json: field \"blend\": \"glow\" is not one of opaque, alpha, additive"},
+        {"material", "m/d.json", R"({"lit": 1})", dir + "/d.json: field \"lit\": expected true or false"},
+        {"material", "m/e.json", R"({"texture": "m/none.png"})",
+         dir + "/e.json: field \"texture\": " + dir + "/none.png: cannot read the picture (can't fopen)"},
+        {"material", "m/f.json", "{\"color\": [1, 0, 0]", dir + "/f.json: not valid JSON"},
+        {"mesh", "m/g.json", R"({"parts": [{"primitive": "torus"}]})",
+         dir + "/g.json: parts[0]: field \"primitive\": \"torus\" is not one of box, sphere, cylinder, "
+               "capsule, cone, plane"},
+        {"mesh", "m/h.json", R"({"parts": [{"primitive": "box", "position": [0, 1]}]})",
+         dir + "/h.json: parts[0]: field \"position\": expected an array of 3 numbers"},
+        {"mesh", "m/i.json", R"({"vertices": [[0, 0, 0]], "triangles": [0, 0, 3]})",
+         dir + "/i.json: field \"triangles\": entry 2 is not a vertex index below 1"},
+        {"mesh", "m/j.json", R"({})",
+         dir + "/j.json: the mesh has no triangles (give \"parts\" or \"vertices\")"},
+        {"texture", "m/k.json", R"({"procedural": "plasma"})",
+         dir + "/k.json: field \"procedural\": \"plasma\" is not one of solid, checker, stripes, noise, "
+               "bricks, gradient, soft_dot, circle, ring, rounded_rect"},
+        {"texture", "m/l.json", R"({"procedural": "checker", "size": 0})",
+         dir + "/l.json: field \"size\": must be from 1 to 4096 pixels"},
+        {"sprite", "m/n.json", R"({"texture": "builtin/white", "rect": [0, 0, 8, 8]})",
+         dir + "/n.json: field \"rect\": must lie inside the 4 x 4 texture"},
+        {"mesh", "builtin/torus", nullptr, "mesh \"builtin/torus\": there is no such built-in mesh"},
+    };
+    for (const Case& c : cases) {
+        if (c.text) write(c.file, c.text);
+        const std::string got = error_of([&] { assets.load(c.kind, c.file); });
+        EXPECT_EQ(got.substr(0, c.error.size()), c.error) << c.file;
+    }
+}
+
+}  // namespace
