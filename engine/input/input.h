@@ -18,19 +18,12 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/touch.h"
 
 namespace engine {
 
 class World;
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-
-struct Touch {
-    int64_t id = 0;
-    TouchPhase phase = TouchPhase::Began;
-    Vec2 position{0, 0};        // pixels, origin bottom left
-    Vec2 delta_position{0, 0};  // movement since the last frame
-};
 
 // Which keys, mouse buttons and gamepad controls drive a named button or axis.
 struct ButtonBinding {
