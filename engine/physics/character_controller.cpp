@@ -20,9 +20,11 @@ struct Move {
     const CharacterController& self;
     btCollisionObject& object;
     btConvexShape& shape;
-    LayerMask layers;    // the layers this one's layer touches
+    LayerMask layers;  // the layers this one's layer touches
     float skin;
-    float walkable;      // cosine of the slope limit
+    float walkable;  // cosine of the slope limit
+    float step_offset;
+    float foot = 0;  // height of the bottom of the capsule when the move began
 };
 
 struct Hit {
@@ -31,6 +33,7 @@ struct Hit {
     Vec3 normal{0};
     Vec3 point{0};
     Vec3 center{0};  // where the capsule was when it touched
+    const Collider* collider = nullptr;
 };
 
 // Solid colliders the character's layer touches, other than its own object's.
@@ -51,14 +54,17 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         const Collider* c = collider_at(result.m_hitCollisionObject, child);
         if (!c || !blocks(move, *c)) return m_closestHitFraction;
         const btVector3 normal =
-            normal_in_world ? result.m_hitNormalLocal
-                            : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+            normal_in_world
+                ? result.m_hitNormalLocal
+                : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         // A surface touched while moving along it or away from it does not stop the move.
         if (normal.dot(direction) > -1e-4f) return m_closestHitFraction;
+        collider = c;
         return ClosestConvexResultCallback::addSingleResult(result, normal_in_world);
     }
     const Move& move;
     btVector3 direction;
+    const Collider* collider = nullptr;
 };
 
 // The deepest overlap with something that does not move by itself being pushed.
@@ -67,7 +73,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectTag* tag = tag_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         // Dynamic bodies get out of the capsule's way, not the other way round.
-        return tag && !tag->dynamic && any_collider(*tag, [this](const Collider& c) { return blocks(move, c); });
+        return tag && !tag->dynamic &&
+               any_collider(*tag, [this](const Collider& c) { return blocks(move, c); });
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -101,6 +108,7 @@ Hit sweep(const Move& m, const Vec3& from, const Vec3& to) {
     h.normal = glm::length(normal) > 0 ? glm::normalize(normal) : -glm::normalize(delta);
     h.point = to_vec(cb.m_hitPointWorld);
     h.center = from + delta * h.fraction;
+    h.collider = cb.collider;
     return h;
 }
 
@@ -116,17 +124,21 @@ Vec3 recover(const Move& m, Vec3 position) {
     return position;
 }
 
-// Walkable ground, or the rim of a step whose top, just past the rim, is walkable.
+// Walkable ground, or the rim of a step: no higher than a step, and the same collider just
+// past the rim at the rim's height is walkable. (On a steep slope the probe starts inside the
+// slope and finds something else or nothing.)
 bool is_ground(const Move& m, const Hit& h) {
     if (h.normal.y >= m.walkable - 1e-4f) return true;
-    if (h.normal.y <= 0.05f) return false;
+    if (h.normal.y <= 0.05f || !h.collider) return false;
+    // A rim higher than a step from where the move began is a wall's top edge, not a step.
+    if (h.point.y - m.foot > m.step_offset + m.skin) return false;
     Vec3 outward = h.point - h.center;
     outward.y = 0;
     const float length = glm::length(outward);
     if (length < 1e-4f) return false;
     const Vec3 origin = h.point + outward / length * (m.skin + 0.02f) + kUp * 0.05f;
     const auto below = m.physics.raycast(origin, -kUp, 0.1f, m.layers);
-    return below && below->collider != &m.self && below->normal.y >= m.walkable - 1e-4f;
+    return below && below->collider == h.collider && below->normal.y >= m.walkable - 1e-4f;
 }
 
 // Moves by `motion`, sliding along what it hits. Sideways, slopes too steep to walk are treated
@@ -196,42 +208,54 @@ uint32_t CharacterController::move(const Vec3& motion) {
                *static_cast<btConvexShape*>(shape_.get()),
                LayerMask{physics_->layer_collides_[game_object().layer()]},
                std::max(skin_width_, 1e-3f),
-               std::cos(glm::radians(std::clamp(slope_limit_, 0.0f, 90.0f)))};
+               std::cos(glm::radians(std::clamp(slope_limit_, 0.0f, 90.0f))),
+               std::max(step_offset_, 0.0f)};
         position = recover(m, position);
+        const auto& capsule = static_cast<const btCapsuleShape&>(*shape_);
+        m.foot = position.y - capsule.getHalfHeight() - capsule.getRadius();
 
-        // Up: a jump, or the step offset so that low steps pass under the capsule.
         const Vec3 sideways(motion.x, 0, motion.z);
         const bool moving_sideways = glm::length(sideways) > 1e-6f;
-        float stepped = 0;
-        if (motion.y > 0) {
-            const Hit h = sweep(m, position, position + kUp * motion.y);
-            position.y += h.hit ? std::max(0.0f, h.fraction * motion.y - m.skin) : motion.y;
-            if (h.hit) flags |= kCollidedAbove;
-        } else if (grounded_ && moving_sideways && step_offset_ > 0) {
-            const Hit h = sweep(m, position, position + kUp * step_offset_);
-            stepped = h.hit ? std::max(0.0f, h.fraction * step_offset_ - m.skin) : step_offset_;
-            position.y += stepped;
-        }
-
-        // Sideways, sliding along walls.
-        if (moving_sideways) position = slide(m, position, sideways, false, flags, grounded);
-
-        // Down: the step taken back and the fall, probing a little further to find the ground under us.
-        const float drop = stepped + std::max(-motion.y, 0.0f);
-        const float probe = 2 * m.skin;
-        const Hit h = sweep(m, position, position - kUp * (drop + probe));
-        if (h.hit) {
-            const float reach = h.fraction * (drop + probe);
-            const float travel = std::clamp(reach - m.skin, 0.0f, drop);
-            position.y -= travel;
-            if (is_ground(m, h)) {
-                grounded = true;
-                flags |= kCollidedBelow;
-            } else if (reach < drop) {
-                position = slide(m, position, -kUp * (drop - travel), true, flags, grounded);
+        auto attempt = [&](Vec3 at, bool use_step) {
+            // Up: a jump, or the step offset so that low steps pass under the capsule.
+            float stepped = 0;
+            if (motion.y > 0) {
+                const Hit h = sweep(m, at, at + kUp * motion.y);
+                at.y += h.hit ? std::max(0.0f, h.fraction * motion.y - m.skin) : motion.y;
+                if (h.hit) flags |= kCollidedAbove;
+            } else if (use_step) {
+                const Hit h = sweep(m, at, at + kUp * m.step_offset);
+                stepped = h.hit ? std::max(0.0f, h.fraction * m.step_offset - m.skin) : m.step_offset;
+                at.y += stepped;
             }
-        } else {
-            position.y -= drop;
+            // Sideways, sliding along walls.
+            if (moving_sideways) at = slide(m, at, sideways, false, flags, grounded);
+            // Down: the step taken back and the fall, probing a little further for the ground.
+            const float drop = stepped + std::max(-motion.y, 0.0f);
+            const float probe = 2 * m.skin;
+            const Hit h = sweep(m, at, at - kUp * (drop + probe));
+            if (h.hit) {
+                const float reach = h.fraction * (drop + probe);
+                const float travel = std::clamp(reach - m.skin, 0.0f, drop);
+                at.y -= travel;
+                if (is_ground(m, h)) {
+                    grounded = true;
+                    flags |= kCollidedBelow;
+                } else if (reach < drop) {
+                    at = slide(m, at, -kUp * (drop - travel), true, flags, grounded);
+                }
+            } else {
+                at.y -= drop;
+            }
+            return at;
+        };
+        const bool use_step = motion.y <= 0 && grounded_ && moving_sideways && m.step_offset > 0;
+        const Vec3 from = position;
+        position = attempt(from, use_step);
+        if (use_step && !grounded) {
+            // The step found no footing (a wall's top edge, a ledge): the move as if there were no step.
+            flags = kCollidedNone;
+            position = attempt(from, false);
         }
     } else {
         position += motion;
@@ -272,7 +296,8 @@ void CharacterController::on_disable() {
 std::unique_ptr<btCollisionShape> CharacterController::make_shape(const Vec3& scale, bool) const {
     if (!(std::isfinite(radius_) && radius_ > 0) || !(std::isfinite(height_) && height_ >= 0)) {
         log::error(describe() + ": fields 'radius' and 'height' must be numbers above 0 (radius " +
-                   std::to_string(radius_) + ", height " + std::to_string(height_) + "); the capsule has no shape");
+                   std::to_string(radius_) + ", height " + std::to_string(height_) +
+                   "); the capsule has no shape");
         return nullptr;
     }
     const float radius = radius_ * std::max(std::abs(scale.x), std::abs(scale.z));

@@ -12,7 +12,7 @@
 namespace engine {
 
 class CharacterController : public Collider {
-public:
+  public:
     // Moves by `motion` (world units, this frame's displacement) and returns what it touched.
     uint32_t move(const Vec3& motion);
     // Whether the last move ended standing on something walkable.
@@ -39,13 +39,13 @@ public:
 
     static void reflect(TypeBuilder<CharacterController>& t);
 
-protected:
+  protected:
     ShapeParams shape_params() const override { return {radius_, height_}; }
     std::unique_ptr<btCollisionShape> make_shape(const Vec3& scale, bool convex) const override;
     bool joins_bodies() const override { return false; }
     bool upright() const override { return true; }
 
-private:
+  private:
     friend class PhysicsWorld;
 
     float height_ = 2;

@@ -14,7 +14,9 @@ using physics_detail::to_vec;
 
 namespace {
 
-bool same_bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool same_bits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 bool same_bits(const Vec3& a, const Vec3& b) {
     return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);
 }
@@ -22,12 +24,14 @@ bool same_bits(const Vec3& a, const Vec3& b) {
 // A size that content got wrong is reported and the collider goes without a shape.
 bool check_size(const std::string& where, const char* field, float value) {
     if (std::isfinite(value) && value >= 0) return true;
-    log::error(where + ": field '" + field + "' must be a number of at least 0, not " + std::to_string(value) +
-               "; the collider has no shape");
+    log::error(where + ": field '" + field + "' must be a number of at least 0, not " +
+               std::to_string(value) + "; the collider has no shape");
     return false;
 }
 
-float max_abs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+float max_abs(float a, float b) {
+    return std::max(std::abs(a), std::abs(b));
+}
 
 }  // namespace
 
@@ -45,7 +49,9 @@ Collider::~Collider() {
     if (physics_) physics_->remove(*this);
 }
 
-void Collider::on_enable() { world().extension<PhysicsWorld>().add(*this); }
+void Collider::on_enable() {
+    world().extension<PhysicsWorld>().add(*this);
+}
 
 void Collider::on_disable() {
     if (physics_) physics_->remove(*this);
@@ -85,13 +91,22 @@ void Collider::shape_changed() {
     if (physics_) physics_->mark(*this);
 }
 
-std::string Collider::describe() const { return game_object().path() + " (" + type().name + ")"; }
+RigidBody* Collider::attached_rigidbody() const {
+    if (physics_) physics_->flush();
+    return owner_body_;
+}
+
+std::string Collider::describe() const {
+    return game_object().path() + " (" + type().name + ")";
+}
 
 Bounds Collider::bounds() const {
     if (physics_) physics_->flush();
     btVector3 lo(0, 0, 0), hi(0, 0, 0);
     if (object_ && shape_) {
         shape_->getAabb(object_->getWorldTransform(), lo, hi);
+    } else if (body_ && body_->body_ && shape_ && body_->body_->getCollisionShape() == shape_.get()) {
+        shape_->getAabb(body_->body_->getWorldTransform(), lo, hi);
     } else if (body_ && body_->body_ && shape_) {
         const btCompoundShape& compound = *body_->compound_;
         for (int i = 0; i < compound.getNumChildShapes(); ++i) {
@@ -129,7 +144,9 @@ std::unique_ptr<btCollisionShape> BoxCollider::make_shape(const Vec3& scale, boo
     return std::make_unique<btBoxShape>(physics_detail::to_bt(half));
 }
 
-void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) { t.base<Collider>().field("size", &BoxCollider::size_); }
+void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
+    t.base<Collider>().field("size", &BoxCollider::size_);
+}
 
 // ---------------------------------------------------------------- sphere
 
@@ -151,7 +168,9 @@ void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) {
 
 // ---------------------------------------------------------------- capsule
 
-std::vector<std::pair<std::string, int64_t>> enum_members(CapsuleAxis) { return {{"X", 0}, {"Y", 1}, {"Z", 2}}; }
+std::vector<std::pair<std::string, int64_t>> enum_members(CapsuleAxis) {
+    return {{"X", 0}, {"Y", 1}, {"Z", 2}};
+}
 
 void CapsuleCollider::set_radius(float radius) {
     if (radius_ == radius) return;
@@ -185,9 +204,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::make_shape(const Vec3& scale,
     const float radius = radius_ * across;
     const float cylinder = std::max(0.0f, height_ * along - 2 * radius);
     switch (direction_) {
-        case CapsuleAxis::X: return std::make_unique<btCapsuleShapeX>(radius, cylinder);
-        case CapsuleAxis::Z: return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-        case CapsuleAxis::Y: break;
+        case CapsuleAxis::X:
+            return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        case CapsuleAxis::Z:
+            return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        case CapsuleAxis::Y:
+            break;
     }
     return std::make_unique<btCapsuleShape>(radius, cylinder);
 }

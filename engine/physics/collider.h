@@ -41,7 +41,7 @@ struct Bounds {
 };
 
 class Collider : public Component {
-public:
+  public:
     Collider();
     ~Collider() override;
 
@@ -58,7 +58,7 @@ public:
     void set_bounciness(float bounciness);
 
     // The rigid body this collider moves with: the nearest one on its object or above.
-    RigidBody* attached_rigidbody() const { return owner_body_; }
+    RigidBody* attached_rigidbody() const;
     // World bounds of the shape as the physics world has it now (zero-sized when it has none).
     Bounds bounds() const;
 
@@ -68,7 +68,7 @@ public:
 
     static void reflect(TypeBuilder<Collider>& t);
 
-protected:
+  protected:
     // The numbers a shape is made from, compared every step so that a change
     // written straight into a content field is noticed too.
     using ShapeParams = std::array<float, 8>;
@@ -85,7 +85,7 @@ protected:
     // Named for error messages: "path (Type)".
     std::string describe() const;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class RigidBody;
     friend class CharacterController;
@@ -131,30 +131,30 @@ private:
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     const Vec3& size() const { return size_; }
     void set_size(const Vec3& size);
     static void reflect(TypeBuilder<BoxCollider>& t);
 
-protected:
+  protected:
     ShapeParams shape_params() const override { return {size_.x, size_.y, size_.z}; }
     std::unique_ptr<btCollisionShape> make_shape(const Vec3& scale, bool convex) const override;
 
-private:
+  private:
     Vec3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     float radius() const { return radius_; }
     void set_radius(float radius);
     static void reflect(TypeBuilder<SphereCollider>& t);
 
-protected:
+  protected:
     ShapeParams shape_params() const override { return {radius_}; }
     std::unique_ptr<btCollisionShape> make_shape(const Vec3& scale, bool convex) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
@@ -163,7 +163,7 @@ enum class CapsuleAxis { X = 0, Y = 1, Z = 2 };
 std::vector<std::pair<std::string, int64_t>> enum_members(CapsuleAxis);
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius() const { return radius_; }
     void set_radius(float radius);
     // End to end, caps included; a height below twice the radius makes a sphere.
@@ -173,13 +173,11 @@ public:
     void set_direction(CapsuleAxis axis);
     static void reflect(TypeBuilder<CapsuleCollider>& t);
 
-protected:
-    ShapeParams shape_params() const override {
-        return {radius_, height_, static_cast<float>(direction_)};
-    }
+  protected:
+    ShapeParams shape_params() const override { return {radius_, height_, static_cast<float>(direction_)}; }
     std::unique_ptr<btCollisionShape> make_shape(const Vec3& scale, bool convex) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2;
     CapsuleAxis direction_ = CapsuleAxis::Y;

@@ -17,9 +17,13 @@ namespace {
 constexpr float kTouchDistance = 0.01f;
 
 // Switched on, not destroyed, and its object not on its way out.
-bool alive(const Collider* c) { return c && !c->is_destroyed() && Access::physics(*c) && !doomed(c->game_object()); }
+bool alive(const Collider* c) {
+    return c && !c->is_destroyed() && Access::physics(*c) && !doomed(c->game_object());
+}
 
-bool before(uint64_t a0, uint64_t b0, uint64_t a1, uint64_t b1) { return a0 != a1 ? a0 < a1 : b0 < b1; }
+bool before(uint64_t a0, uint64_t b0, uint64_t a1, uint64_t b1) {
+    return a0 != a1 ? a0 < a1 : b0 < b1;
+}
 
 }  // namespace
 
@@ -84,8 +88,8 @@ void PhysicsWorld::Contacts::deliver() {
     std::vector<const Touch*> exits, enters, stays;
     size_t i = 0, j = 0;
     while (i < before_.size() || j < now_.size()) {
-        if (j == now_.size() ||
-            (i < before_.size() && before(before_[i].key_a, before_[i].key_b, now_[j].key_a, now_[j].key_b))) {
+        if (j == now_.size() || (i < before_.size() &&
+                                 before(before_[i].key_a, before_[i].key_b, now_[j].key_a, now_[j].key_b))) {
             exits.push_back(&before_[i++]);
         } else if (i == before_.size() ||
                    before(now_[j].key_a, now_[j].key_b, before_[i].key_a, before_[i].key_b)) {
@@ -149,9 +153,15 @@ void PhysicsWorld::Contacts::trigger_event(Event event, const Touch& touch) {
                                               : "on_trigger_exit";
     auto call = [event](Component& c, Collider& other) {
         switch (event) {
-            case Event::Enter: c.on_trigger_enter(other); break;
-            case Event::Stay: c.on_trigger_stay(other); break;
-            case Event::Exit: c.on_trigger_exit(other); break;
+            case Event::Enter:
+                c.on_trigger_enter(other);
+                break;
+            case Event::Stay:
+                c.on_trigger_stay(other);
+                break;
+            case Event::Exit:
+                c.on_trigger_exit(other);
+                break;
         }
     };
     call_components(*a, touch.a, touch.b, leaving, name, call);
@@ -169,8 +179,8 @@ void PhysicsWorld::Contacts::collision_enter(const Touch& touch) {
     Collider* b = touch.b.get();
     if (!a || !b) return;
     // Both sides' reports are made before either is called, from the state the step left.
-    Collision to_a{b, b->attached_rigidbody(), &b->game_object(), velocity_of(*a) - velocity_of(*b), {}};
-    Collision to_b{a, a->attached_rigidbody(), &a->game_object(), -to_a.relative_velocity, {}};
+    Collision to_a{b, Access::owner(*b), &b->game_object(), velocity_of(*a) - velocity_of(*b), {}};
+    Collision to_b{a, Access::owner(*a), &a->game_object(), -to_a.relative_velocity, {}};
     for (uint32_t k = touch.first; k < touch.first + touch.count; ++k) {
         const ContactPoint& p = points_[k];
         to_a.contacts.push_back(p);
@@ -179,7 +189,8 @@ void PhysicsWorld::Contacts::collision_enter(const Touch& touch) {
     auto call_a = [&to_a](Component& c, Collider&) { c.on_collision_enter(to_a); };
     auto call_b = [&to_b](Component& c, Collider&) { c.on_collision_enter(to_b); };
     call_components(*a, touch.a, touch.b, false, "on_collision_enter", call_a);
-    if (Collider* b_now = touch.b.get()) call_components(*b_now, touch.b, touch.a, false, "on_collision_enter", call_b);
+    if (Collider* b_now = touch.b.get())
+        call_components(*b_now, touch.b, touch.a, false, "on_collision_enter", call_b);
 }
 
 }  // namespace engine

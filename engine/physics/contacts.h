@@ -24,14 +24,14 @@ struct PhysicsWorld::Touch {
 };
 
 class PhysicsWorld::Contacts {
-public:
+  public:
     explicit Contacts(PhysicsWorld& physics) : physics_(physics) {}
     // Reads Bullet's contact manifolds after a step.
     void gather(btCollisionDispatcher& dispatcher);
     // Calls the components, exits first, then enters, then stays.
     void deliver();
 
-private:
+  private:
     struct Raw {
         uint64_t key_a, key_b;
         Collider* a;

@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
 
+#include <LinearMath/btConvexHullComputer.h>
+
 namespace engine {
 
 namespace {
@@ -68,10 +70,30 @@ bool MeshCollider::valid() const {
 std::unique_ptr<btCollisionShape> MeshCollider::make_shape(const Vec3& scale, bool convex) const {
     if (!valid() || triangles_.empty()) return nullptr;
     if (convex || convex_) {
+        // Bullet rounds a hull off by its margin on the outside; shrink it by as much first so
+        // that it keeps its size.
+        std::vector<float> points;
+        points.reserve(triangles_.size() * 3);
+        for (int32_t index : triangles_) {
+            const Vec3 p = vertices_[index] * scale;
+            points.insert(points.end(), {p.x, p.y, p.z});
+        }
+        btConvexHullComputer computer;
+        const btScalar margin = 0.04f;
+        const btScalar shrunk = computer.compute(points.data(), 3 * sizeof(float),
+                                                 static_cast<int>(points.size() / 3), margin, margin * 0.5f);
         auto hull = std::make_unique<btConvexHullShape>();
-        for (int32_t index : triangles_) hull->addPoint(physics_detail::to_bt(vertices_[index] * scale), false);
+        if (computer.vertices.size() > 0) {
+            for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
+            hull->setMargin(std::max(shrunk, btScalar(0.001f)));
+        } else {
+            // Flat or degenerate: the points as they are, with the thinnest margin.
+            for (size_t i = 0; i < points.size(); i += 3) {
+                hull->addPoint(btVector3(points[i], points[i + 1], points[i + 2]), false);
+            }
+            hull->setMargin(0.001f);
+        }
         hull->recalcLocalAabb();
-        hull->optimizeConvexHull();
         return hull;
     }
     MeshData data;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class MeshCollider : public Collider {
-public:
+  public:
     // Points in the object's own space and three indices per triangle. Bad
     // indices are reported (object, field) and leave the collider without a shape.
     void set_mesh(std::vector<Vec3> vertices, std::vector<int32_t> triangles);
@@ -21,11 +21,11 @@ public:
 
     static void reflect(TypeBuilder<MeshCollider>& t);
 
-protected:
+  protected:
     ShapeParams shape_params() const override;
     std::unique_ptr<btCollisionShape> make_shape(const Vec3& scale, bool convex) const override;
 
-private:
+  private:
     bool valid() const;
 
     std::vector<Vec3> vertices_;

@@ -27,7 +27,9 @@ inline Collider* collider_at(const btCollisionObject* object, int child) {
     if (!tag) return nullptr;
     if (tag->collider) return tag->collider;
     const btCollisionShape* shape = object->getCollisionShape();
-    if (!tag->body || !shape || !shape->isCompound()) return nullptr;
+    if (!tag->body || !shape) return nullptr;
+    // A body of one part uses that part's shape as its own.
+    if (!shape->isCompound()) return collider_of_shape(shape);
     const auto* compound = static_cast<const btCompoundShape*>(shape);
     if (child < 0 || child >= compound->getNumChildShapes()) return nullptr;
     return collider_of_shape(compound->getChildShape(child));
@@ -91,11 +93,11 @@ namespace engine {
 // Pairs the broad phase may keep: the collision matrix, ignored pairs, and no
 // pairs between things that never move.
 class PairFilter : public btOverlapFilterCallback {
-public:
+  public:
     explicit PairFilter(const PhysicsWorld& physics) : physics_(physics) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 
-private:
+  private:
     const PhysicsWorld& physics_;
 };
 

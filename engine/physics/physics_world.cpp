@@ -32,7 +32,9 @@ bool child_shapes_may_touch(const btCollisionShape* a, const btCollisionShape* b
     return !physics || physics->may_collide(*ca, *cb);
 }
 
-bool is_character(const Collider& c) { return !Access::joins_bodies(c); }
+bool is_character(const Collider& c) {
+    return !Access::joins_bodies(c);
+}
 
 }  // namespace
 
@@ -66,7 +68,9 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : std::vector<Collider*>(colliders_)) remove(*c);
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bullet_world() { return bt_->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::bullet_world() {
+    return bt_->world;
+}
 
 void PhysicsWorld::set_gravity(const Vec3& gravity) {
     gravity_ = gravity;
@@ -80,7 +84,8 @@ void PhysicsWorld::set_gravity(const Vec3& gravity) {
 
 void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        log::error("physics: layers " + std::to_string(a) + " and " + std::to_string(b) + " must be in 0..31");
+        log::error("physics: layers " + std::to_string(a) + " and " + std::to_string(b) +
+                   " must be in 0..31");
         return;
     }
     if (ignore) {
@@ -136,8 +141,8 @@ void PhysicsWorld::ignore_collision(Collider& a, Collider& b, bool ignore) {
         btCollisionObject* oa = proxy_of(a);
         btCollisionObject* ob = proxy_of(b);
         if (oa && ob) {
-            bt_->world.getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
-                                                             &bt_->dispatcher);
+            bt_->world.getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(),
+                                                             ob->getBroadphaseHandle(), &bt_->dispatcher);
         }
         return;
     }
@@ -165,7 +170,8 @@ bool PhysicsWorld::pair_allowed(const ObjectTag& a, const ObjectTag& b) const {
     // A trigger riding a body does not report that body.
     if (a.collider && b.body && a.collider->owner_body_ == b.body) return false;
     if (b.collider && a.body && b.collider->owner_body_ == a.body) return false;
-    return any_collider(a, [&](Collider& ca) { return any_collider(b, [&](Collider& cb) { return may_collide(ca, cb); }); });
+    return any_collider(
+        a, [&](Collider& ca) { return any_collider(b, [&](Collider& cb) { return may_collide(ca, cb); }); });
 }
 
 void PhysicsWorld::refresh_pairs(btCollisionObject& object) {
@@ -318,6 +324,12 @@ void PhysicsWorld::rebuild_shape(Collider& c, bool convex) {
 void PhysicsWorld::detach(Collider& c) {
     if (c.body_) {
         RigidBody& b = *c.body_;
+        if (b.body_ && c.shape_ && b.body_->getCollisionShape() == c.shape_.get()) {
+            // Its shape was the body's own: the body leaves the world until it is rebuilt.
+            if (b.in_world_) bt_->world.removeRigidBody(b.body_.get());
+            b.in_world_ = false;
+            b.body_->setCollisionShape(b.compound_.get());
+        }
         if (b.compound_ && c.shape_) b.compound_->removeChildShape(c.shape_.get());
         std::erase(b.colliders_, &c);
         c.body_ = nullptr;
@@ -423,13 +435,21 @@ void PhysicsWorld::rebuild(RigidBody& b) {
         friction += part.collider->friction_;
         restitution += part.collider->bounciness_;
     }
+    // One convex part sitting on the centre of mass is the body's shape itself: Bullet only
+    // sweeps convex shapes against tunnelling, and fast projectiles are one part.
+    btCollisionShape* shape = compound.get();
+    if (parts.size() == 1 && parts[0].collider->shape_->isConvex() &&
+        compound->getChildTransform(0).getOrigin().length2() < 1e-12f &&
+        std::abs(compound->getChildTransform(0).getRotation().getW()) > 1 - 1e-6f) {
+        shape = parts[0].collider->shape_.get();
+    }
 
     const btTransform pose = object_pose * btTransform(btQuaternion::getIdentity(), center);
     if (!b.body_) {
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get());
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
         b.body_ = std::make_unique<btRigidBody>(info);
     } else {
-        b.body_->setCollisionShape(compound.get());
+        b.body_->setCollisionShape(shape);
     }
     b.compound_ = std::move(compound);
     btRigidBody& body = *b.body_;
@@ -460,7 +480,7 @@ void PhysicsWorld::rebuild(RigidBody& b) {
 
     // Fast small bodies (bullets, grenades) are swept so they do not pass through walls.
     btVector3 lo, hi;
-    b.compound_->getAabb(btTransform::getIdentity(), lo, hi);
+    shape->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 extent = hi - lo;
     const btScalar smallest = parts.empty() ? 0 : std::min({extent.x(), extent.y(), extent.z()});
     body.setCcdMotionThreshold(smallest * 0.5f);

@@ -34,7 +34,7 @@ class RigidBody;
 class World;
 
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -75,7 +75,7 @@ public:
     // The underlying Bullet world, for measurements and tools; the module owns what is in it.
     btDiscreteDynamicsWorld& bullet_world();
 
-private:
+  private:
     friend class Collider;
     friend class RigidBody;
     friend class CharacterController;

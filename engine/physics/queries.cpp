@@ -17,7 +17,8 @@ struct Filter {
     LayerMask mask;
     QueryTriggers triggers;
     bool accepts(const Collider& c) const {
-        return mask.contains(c.game_object().layer()) && (triggers == QueryTriggers::Collide || !c.is_trigger());
+        return mask.contains(c.game_object().layer()) &&
+               (triggers == QueryTriggers::Collide || !c.is_trigger());
     }
     bool accepts(const btBroadphaseProxy* proxy) const {
         const ObjectTag* tag = tag_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -35,8 +36,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
         collider = c;
-        normal = normal_in_world ? result.m_hitNormalLocal
-                                 : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        normal = normal_in_world
+                     ? result.m_hitNormalLocal
+                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         return result.m_hitFraction;
     }
     Filter filter;
@@ -89,8 +91,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     return hit;
 }
 
-size_t PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::vector<Collider*>& out, LayerMask mask,
-                                    QueryTriggers triggers) {
+size_t PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                    LayerMask mask, QueryTriggers triggers) {
     out.clear();
     flush();
     if (!(radius >= 0) || !std::isfinite(radius)) return 0;

@@ -15,7 +15,9 @@ using physics_detail::to_vec;
 
 namespace {
 // Bit for bit, so that a bad (NaN) value is reported once rather than on every step.
-bool changed(float a, float b) { return std::bit_cast<uint32_t>(a) != std::bit_cast<uint32_t>(b); }
+bool changed(float a, float b) {
+    return std::bit_cast<uint32_t>(a) != std::bit_cast<uint32_t>(b);
+}
 }  // namespace
 
 RigidBody::RigidBody() = default;
@@ -24,7 +26,9 @@ RigidBody::~RigidBody() {
     if (physics_) physics_->remove(*this);
 }
 
-void RigidBody::on_enable() { world().extension<PhysicsWorld>().add(*this); }
+void RigidBody::on_enable() {
+    world().extension<PhysicsWorld>().add(*this);
+}
 
 void RigidBody::on_disable() {
     if (physics_) physics_->remove(*this);
@@ -34,7 +38,9 @@ void RigidBody::on_destroy() {
     if (physics_) physics_->remove(*this);
 }
 
-std::string RigidBody::describe() const { return game_object().path() + " (" + type().name + ")"; }
+std::string RigidBody::describe() const {
+    return game_object().path() + " (" + type().name + ")";
+}
 
 btRigidBody* RigidBody::live_body() const {
     if (!physics_) return nullptr;
@@ -94,7 +100,10 @@ void RigidBody::apply_settings() {
             mass = 1;
         }
         btVector3 inertia(0, 0, 0);
-        if (compound_->getNumChildShapes() > 0) compound_->calculateLocalInertia(mass, inertia);
+        btCollisionShape* shape = body_->getCollisionShape();
+        if (shape != compound_.get() || compound_->getNumChildShapes() > 0) {
+            shape->calculateLocalInertia(mass, inertia);
+        }
         body_->setMassProps(mass, inertia);
         body_->updateInertiaTensor();
     }
@@ -162,16 +171,25 @@ void RigidBody::add_force(const Vec3& force, ForceMode mode) {
     if (!b || motion_) return;
     const btVector3 f = to_bt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f / b->getInvMass()); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f / b->getInvMass());
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->setLinearVelocity(b->getLinearVelocity() + f);
+            break;
     }
     b->activate(true);
 }
 
 void RigidBody::add_relative_force(const Vec3& force, ForceMode mode) {
-    if (btRigidBody* b = live_body()) add_force(to_vec(b->getWorldTransform().getBasis() * to_bt(force)), mode);
+    if (btRigidBody* b = live_body())
+        add_force(to_vec(b->getWorldTransform().getBasis() * to_bt(force)), mode);
 }
 
 void RigidBody::add_torque(const Vec3& torque, ForceMode mode) {
@@ -179,7 +197,9 @@ void RigidBody::add_torque(const Vec3& torque, ForceMode mode) {
     if (!b || motion_) return;
     const btVector3 t = to_bt(torque);
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(t); break;
+        case ForceMode::Force:
+            b->applyTorque(t);
+            break;
         case ForceMode::Acceleration: {
             // The world inertia tensor times the angular acceleration; locked axes stay locked.
             const btMatrix3x3& basis = b->getWorldTransform().getBasis();
@@ -190,14 +210,19 @@ void RigidBody::add_torque(const Vec3& torque, ForceMode mode) {
             b->applyTorque(world * t);
             break;
         }
-        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t); break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            b->setAngularVelocity(b->getAngularVelocity() + t);
+            break;
     }
     b->activate(true);
 }
 
 void RigidBody::add_relative_torque(const Vec3& torque, ForceMode mode) {
-    if (btRigidBody* b = live_body()) add_torque(to_vec(b->getWorldTransform().getBasis() * to_bt(torque)), mode);
+    if (btRigidBody* b = live_body())
+        add_torque(to_vec(b->getWorldTransform().getBasis() * to_bt(torque)), mode);
 }
 
 void RigidBody::add_force_at_position(const Vec3& force, const Vec3& position, ForceMode mode) {
@@ -207,10 +232,18 @@ void RigidBody::add_force_at_position(const Vec3& force, const Vec3& position, F
     const btVector3 f = to_bt(force);
     const btScalar mass = 1 / b->getInvMass();
     switch (mode) {
-        case ForceMode::Force: b->applyForce(f, arm); break;
-        case ForceMode::Acceleration: b->applyForce(f * mass, arm); break;
-        case ForceMode::Impulse: b->applyImpulse(f, arm); break;
-        case ForceMode::VelocityChange: b->applyImpulse(f * mass, arm); break;
+        case ForceMode::Force:
+            b->applyForce(f, arm);
+            break;
+        case ForceMode::Acceleration:
+            b->applyForce(f * mass, arm);
+            break;
+        case ForceMode::Impulse:
+            b->applyImpulse(f, arm);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyImpulse(f * mass, arm);
+            break;
     }
     b->activate(true);
 }

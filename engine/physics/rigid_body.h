@@ -23,7 +23,7 @@ namespace engine {
 class PhysicsWorld;
 
 class RigidBody : public Component {
-public:
+  public:
     RigidBody();
     ~RigidBody() override;
 
@@ -71,7 +71,7 @@ public:
 
     static void reflect(TypeBuilder<RigidBody>& t);
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider;
     friend class CharacterController;

@@ -33,7 +33,8 @@ struct Scene {
         for (int i = 0; i < n; ++i) world.step(kStep);
     }
 
-    GameObject& object(const std::string& name, const Vec3& position = Vec3(0), GameObject* parent = nullptr) {
+    GameObject& object(const std::string& name, const Vec3& position = Vec3(0),
+                       GameObject* parent = nullptr) {
         GameObject& o = world.create_object(name, parent);
         o.transform().set_position(position);
         return o;
@@ -46,7 +47,9 @@ struct Scene {
         return c;
     }
     // A floor whose top face is at y = 0.
-    BoxCollider& ground(float half = 50) { return box("ground", Vec3(0, -0.5f, 0), Vec3(2 * half, 1, 2 * half)); }
+    BoxCollider& ground(float half = 50) {
+        return box("ground", Vec3(0, -0.5f, 0), Vec3(2 * half, 1, 2 * half));
+    }
     RigidBody& ball(const std::string& name, const Vec3& position, float radius = 0.5f, float mass = 1) {
         GameObject& o = object(name, position);
         o.add_component<SphereCollider>().set_radius(radius);
@@ -66,7 +69,7 @@ struct Scene {
 
 // Writes each physics callback it receives as "callback:other object".
 class ContactLog : public engine::Component {
-public:
+  public:
     std::vector<std::string> events;
     std::vector<engine::Collision> collisions;
     bool record_updates = false;
@@ -85,8 +88,10 @@ public:
         return static_cast<int>(std::count(events.begin(), events.end(), event));
     }
 
-private:
-    void note(const char* what, Collider& other) { events.push_back(std::string(what) + ":" + other.game_object().name()); }
+  private:
+    void note(const char* what, Collider& other) {
+        events.push_back(std::string(what) + ":" + other.game_object().name());
+    }
 };
 
 }  // namespace test

@@ -31,7 +31,9 @@ struct RayCase {
     const char* expected;  // nullptr: no hit
 };
 
-void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RayMask : public ::testing::TestWithParam<RayCase> {};
 
@@ -49,13 +51,14 @@ TEST_P(RayMask, HitsTheClosestColliderTheMaskAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, RayMask,
-    ::testing::Values(RayCase{"everything_stops_at_the_first_wall", kAllLayers, 100, QueryTriggers::Ignore, "wall0"},
-                      RayCase{"masked_layers_are_passed_through", layers({1, 2}), 100, QueryTriggers::Ignore, "wall1"},
-                      RayCase{"only_the_last_layer", layers({2}), 100, QueryTriggers::Ignore, "wall2"},
-                      RayCase{"a_layer_nothing_is_on", layers({5}), 100, QueryTriggers::Ignore, nullptr},
-                      RayCase{"empty_mask", LayerMask{}, 100, QueryTriggers::Ignore, nullptr},
-                      RayCase{"too_short_to_reach", kAllLayers, 3.5f, QueryTriggers::Ignore, nullptr},
-                      RayCase{"triggers_when_asked", kAllLayers, 100, QueryTriggers::Collide, "volume"}),
+    ::testing::Values(
+        RayCase{"everything_stops_at_the_first_wall", kAllLayers, 100, QueryTriggers::Ignore, "wall0"},
+        RayCase{"masked_layers_are_passed_through", layers({1, 2}), 100, QueryTriggers::Ignore, "wall1"},
+        RayCase{"only_the_last_layer", layers({2}), 100, QueryTriggers::Ignore, "wall2"},
+        RayCase{"a_layer_nothing_is_on", layers({5}), 100, QueryTriggers::Ignore, nullptr},
+        RayCase{"empty_mask", LayerMask{}, 100, QueryTriggers::Ignore, nullptr},
+        RayCase{"too_short_to_reach", kAllLayers, 3.5f, QueryTriggers::Ignore, nullptr},
+        RayCase{"triggers_when_asked", kAllLayers, 100, QueryTriggers::Collide, "volume"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Raycast, ReportsPointNormalDistanceColliderObjectAndBody) {
