@@ -225,6 +225,13 @@ class SelfDestruct : public engine::Component {
     void on_collision_enter(const engine::Collision&) override { world().destroy(game_object()); }
 };
 
+// Counts into the test's own variable, which outlives the object.
+class Tally : public engine::Component {
+  public:
+    int* count = nullptr;
+    void on_collision_enter(const engine::Collision&) override { ++*count; }
+};
+
 class Throws : public engine::Component {
   public:
     void on_collision_enter(const engine::Collision&) override { throw std::runtime_error("boom"); }
@@ -235,9 +242,10 @@ TEST(Collisions, NoMoreCallbacksOnceAnObjectIsDestroyedInOne) {
     scene.ground();
     RigidBody& rocket = scene.ball("rocket", Vec3(0, 0.6f, 0));
     rocket.game_object().add_component<SelfDestruct>();
-    ContactLog& after = log_on(rocket.game_object());
+    int after = 0;
+    rocket.game_object().add_component<Tally>().count = &after;
     scene.steps(20);
-    EXPECT_EQ(after.events, std::vector<std::string>{});
+    EXPECT_EQ(after, 0);
     EXPECT_EQ(scene.world.find("rocket"), nullptr);
 }
 
