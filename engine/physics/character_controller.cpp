@@ -7,6 +7,9 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_internal.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkConvexCast.h>
+#include <LinearMath/btAabbUtil2.h>
+
 namespace engine {
 
 using namespace physics_detail;
@@ -25,6 +28,13 @@ struct Move {
     float walkable;  // cosine of the slope limit
     float step_offset;
     float foot = 0;  // height of the bottom of the capsule when the move began
+    // What this move can reach, found once: later sweeps only look through these.
+    struct Near {
+        btCollisionObject* object;
+        btVector3 lo, hi;  // exact bounds
+        bool dynamic;
+    };
+    std::vector<Near>* near = nullptr;
 };
 
 struct Hit {
@@ -45,10 +55,6 @@ bool blocks(const Move& m, const Collider& c) {
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const Move& m, const btVector3& from, const btVector3& to)
         : ClosestConvexResultCallback(from, to), move(m), direction((to - from).normalized()) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectTag* tag = tag_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return tag && any_collider(*tag, [this](const Collider& c) { return blocks(move, c); });
-    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normal_in_world) override {
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         const Collider* c = collider_at(result.m_hitCollisionObject, child);
@@ -70,12 +76,6 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 // The deepest overlap with something that does not move by itself being pushed.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     explicit OverlapCallback(const Move& m) : move(m) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectTag* tag = tag_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        // Dynamic bodies get out of the capsule's way, not the other way round.
-        return tag && !tag->dynamic &&
-               any_collider(*tag, [this](const Collider& c) { return blocks(move, c); });
-    }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         const float separation = point.getDistance();
@@ -93,6 +93,35 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     Vec3 normal{0};
 };
 
+// Everything solid within `reach` of the capsule at `center`, with its exact bounds: a move
+// asks the broad phase once and its sweeps test only these.
+struct Gather : btBroadphaseAabbCallback {
+    explicit Gather(Move& m) : move(m) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object == &move.object) return true;
+        const ObjectTag* tag = tag_of(object);
+        if (!tag || !any_collider(*tag, [this](const Collider& c) { return blocks(move, c); })) return true;
+        Move::Near n{object, {}, {}, tag->dynamic};
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), n.lo, n.hi);
+        move.near->push_back(n);
+        return true;
+    }
+    Move& move;
+};
+
+void gather(Move& m, const Vec3& center, float reach) {
+    m.near->clear();
+    btVector3 lo, hi;
+    m.shape.getAabb(btTransform(btQuaternion::getIdentity(), to_bt(center)), lo, hi);
+    const btVector3 margin(reach, reach, reach);
+    Gather cb(m);
+    m.world.getBroadphase()->aabbTest(lo - margin, hi + margin, cb);
+}
+
+// A straight sweep of the capsule. The ground lies a skin below the capsule in a sideways move,
+// so testing exact bounds first saves sweeping against it; and a capsule that never turns can
+// take Bullet's straight-line cast rather than the general one, which also follows rotation.
 Hit sweep(const Move& m, const Vec3& from, const Vec3& to) {
     Hit h;
     const Vec3 delta = to - from;
@@ -100,7 +129,32 @@ Hit sweep(const Move& m, const Vec3& from, const Vec3& to) {
     const btTransform a(btQuaternion::getIdentity(), to_bt(from));
     const btTransform b(btQuaternion::getIdentity(), to_bt(to));
     SweepCallback cb(m, a.getOrigin(), b.getOrigin());
-    m.world.convexSweepTest(&m.shape, a, b, cb);
+    btVector3 lo, hi, lo_to, hi_to;
+    m.shape.getAabb(a, lo, hi);
+    m.shape.getAabb(b, lo_to, hi_to);
+    lo.setMin(lo_to);
+    hi.setMax(hi_to);
+    for (const Move::Near& n : *m.near) {
+        if (cb.m_closestHitFraction == 0) break;
+        if (!TestAabbAgainstAabb2(lo, hi, n.lo, n.hi)) continue;
+        const btCollisionShape* shape = n.object->getCollisionShape();
+        const btTransform& at = n.object->getWorldTransform();
+        if (!shape->isConvex()) {
+            btCollisionWorld::objectQuerySingle(&m.shape, a, b, n.object, shape, at, cb, 0);
+            continue;
+        }
+        btConvexCast::CastResult cast;
+        cast.m_fraction = cb.m_closestHitFraction;
+        btVoronoiSimplexSolver simplex;
+        btGjkConvexCast caster(&m.shape, static_cast<const btConvexShape*>(shape), &simplex);
+        if (caster.calcTimeOfImpact(a, b, at, at, cast) && cast.m_normal.length2() > btScalar(1e-4) &&
+            cast.m_fraction < cb.m_closestHitFraction) {
+            cast.m_normal.normalize();
+            btCollisionWorld::LocalConvexResult hit(n.object, nullptr, cast.m_normal, cast.m_hitPoint,
+                                                    cast.m_fraction);
+            cb.addSingleResult(hit, true);
+        }
+    }
     if (!cb.hasHit()) return h;
     h.hit = true;
     h.fraction = cb.m_closestHitFraction;
@@ -112,12 +166,19 @@ Hit sweep(const Move& m, const Vec3& from, const Vec3& to) {
     return h;
 }
 
-// Pushes the capsule out of whatever it was put into (a teleport, a taller capsule, a moving wall).
+// Pushes the capsule out of whatever it was put into (a teleport, a taller capsule, a moving
+// wall). Dynamic bodies get out of the capsule's way, not the other way round.
 Vec3 recover(const Move& m, Vec3 position) {
     for (int i = 0; i < 4; ++i) {
-        m.object.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(position)));
+        const btTransform at(btQuaternion::getIdentity(), to_bt(position));
+        m.object.setWorldTransform(at);
+        btVector3 lo, hi;
+        m.shape.getAabb(at, lo, hi);
         OverlapCallback cb(m);
-        m.world.contactTest(&m.object, cb);
+        for (const Move::Near& n : *m.near) {
+            if (!n.dynamic && TestAabbAgainstAabb2(lo, hi, n.lo, n.hi))
+                m.world.contactPairTest(&m.object, n.object, cb);
+        }
         if (cb.deepest >= 0) break;
         position += cb.normal * (-cb.deepest + m.skin * 0.5f);
     }
@@ -210,7 +271,14 @@ uint32_t CharacterController::move(const Vec3& motion) {
                std::max(skin_width_, 1e-3f),
                std::cos(glm::radians(std::clamp(slope_limit_, 0.0f, 90.0f))),
                std::max(step_offset_, 0.0f)};
+        static thread_local std::vector<Move::Near> near;
+        m.near = &near;
+        // Every sweep of this move stays within this reach of where it starts.
+        const float reach = glm::length(motion) + m.step_offset + 4 * m.skin + 0.05f;
+        gather(m, position, reach);
+        const Vec3 placed = position;
         position = recover(m, position);
+        if (glm::length(position - placed) > 0.05f) gather(m, position, reach);
         const auto& capsule = static_cast<const btCapsuleShape&>(*shape_);
         m.foot = position.y - capsule.getHalfHeight() - capsule.getRadius();
 
@@ -249,13 +317,23 @@ uint32_t CharacterController::move(const Vec3& motion) {
             }
             return at;
         };
-        const bool use_step = motion.y <= 0 && grounded_ && moving_sideways && m.step_offset > 0;
+        // Most moves meet no step: try without one, and climb only when something stops us sideways.
         const Vec3 from = position;
-        position = attempt(from, use_step);
-        if (use_step && !grounded) {
-            // The step found no footing (a wall's top edge, a ledge): the move as if there were no step.
+        position = attempt(from, false);
+        if ((flags & kCollidedSides) && motion.y <= 0 && grounded_ && moving_sideways && m.step_offset > 0) {
+            const uint32_t flat_flags = flags;
+            const bool flat_grounded = grounded;
             flags = kCollidedNone;
-            position = attempt(from, false);
+            grounded = false;
+            const Vec3 stepped = attempt(from, true);
+            auto along = [&](const Vec3& p) { return glm::length(Vec3(p.x - from.x, 0, p.z - from.z)); };
+            // Kept only if it found footing and got further: a wall's top edge gives none.
+            if (grounded && along(stepped) > along(position) + 1e-4f) {
+                position = stepped;
+            } else {
+                flags = flat_flags;
+                grounded = flat_grounded;
+            }
         }
     } else {
         position += motion;

@@ -266,6 +266,7 @@ void PhysicsWorld::remove(RigidBody& b) {
 // ---------------------------------------------------------------- building
 
 void PhysicsWorld::flush() {
+    const size_t built = pending_colliders_.size();
     // Colliders first: they tell their bodies to rebuild. A handful of rounds settles any order.
     for (int round = 0; round < 8 && (!pending_colliders_.empty() || !pending_bodies_.empty()); ++round) {
         std::vector<Collider*> colliders;
@@ -281,6 +282,9 @@ void PhysicsWorld::flush() {
             rebuild(*b);
         }
     }
+    // A scene's worth of colliders inserted one by one leaves the broad phase's trees lopsided;
+    // rebuilding them once keeps every later query fast.
+    if (built >= 64) bt_->broadphase.optimize();
 }
 
 RigidBody* PhysicsWorld::owner_of(const GameObject& object) const {
