@@ -46,10 +46,12 @@ struct Hit {
     const Collider* collider = nullptr;
 };
 
-// Solid colliders the character's layer touches, other than its own object's.
+// Solid colliders the character's layer touches, other than those of its own object and the
+// objects it carries (a weapon, a hit box).
 bool blocks(const Move& m, const Collider& c) {
-    return &c != &m.self && !c.is_trigger() && &c.game_object() != &m.self.game_object() &&
-           m.physics.may_collide(m.self, c);
+    if (&c == &m.self || c.is_trigger() || !m.physics.may_collide(m.self, c)) return false;
+    const GameObject& own = m.self.game_object();
+    return &c.game_object() != &own && !c.game_object().is_child_of(own);
 }
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {

@@ -182,6 +182,17 @@ TEST(Character, IsPushedOutOfAWallMovedIntoIt) {
     (void)wall;
 }
 
+TEST(Character, WhatItCarriesDoesNotStopIt) {
+    Scene scene;
+    scene.ground();
+    Walker w{scene.character("player", Vec3(0))};
+    GameObject& gun = scene.object("gun", Vec3(0, 1.5f, 0.8f), &w.cc.game_object());
+    gun.add_component<BoxCollider>().set_size(Vec3(0.2f, 0.2f, 0.8f));
+    w.walk(scene, Vec3(0, 0, 3), 50);
+    EXPECT_NEAR(w.feet().z, 3, 0.05);
+    EXPECT_NEAR(gun.transform().position().z, 3.8f, 0.05);
+}
+
 TEST(Character, SwitchedOffItNeitherMovesNorStands) {
     Scene scene;
     scene.ground();
