@@ -46,8 +46,6 @@ class CharacterController : public Collider {
     bool upright() const override { return true; }
 
   private:
-    friend class PhysicsWorld;
-
     float height_ = 2;
     float radius_ = 0.5f;
     float step_offset_ = 0.3f;

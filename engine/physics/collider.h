@@ -87,7 +87,6 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
-    friend class RigidBody;
     friend class CharacterController;
     friend struct physics_detail::Access;
 

@@ -74,7 +74,6 @@ class RigidBody : public Component {
   private:
     friend class PhysicsWorld;
     friend class Collider;
-    friend class CharacterController;
     friend struct physics_detail::Access;
 
     // The Bullet body, brought up to date first; nullptr when switched off.
