@@ -35,11 +35,6 @@ struct ObjectTag {
 };
 }  // namespace physics_detail
 
-struct Bounds {
-    Vec3 min{0};
-    Vec3 max{0};
-};
-
 class Collider : public Component {
   public:
     Collider();
