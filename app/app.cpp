@@ -3,6 +3,7 @@
 #include <SDL_timer.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/registration.h"
 #include "app/window.h"
@@ -89,7 +90,8 @@ void App::draw() {
 void App::screenshot(const std::string& file) {
     engine::Screen& screen = world_.extension<engine::Screen>();
     if (!window_ && !offscreen_) {
-        // A hidden context is enough to draw a headless frame (SDL_VIDEODRIVER=offscreen needs no display).
+        // A hidden context is enough to draw a headless frame; the offscreen driver needs no display.
+        if (!display_available()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         engine::GlContext::Options hidden;
         hidden.width = screen.width();
         hidden.height = screen.height();
