@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_assets.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/services/off_screen_indicator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
