@@ -1,0 +1,14 @@
+#include "game/enemies/register.h"
+
+#include "game/enemies/enemy_bullet.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_rocket.h"
+#include "game/enemies/grenade_controller.h"
+
+void register_enemy_types() {
+    auto& registry = engine::Registry::instance();
+    registry.add<Enemy_Controller>("Enemy_Controller");
+    registry.add<Enemy_Bullet>("Enemy_Bullet");
+    registry.add<Enemy_Rocket>("Enemy_Rocket");
+    registry.add<Grenade_Controller>("Grenade_Controller");
+}
