@@ -140,11 +140,12 @@ TEST_F(Projectiles, RocketSplashFallsOffWithDistance) {
     GameObject& r = world.create_object("Rocket");
     r.transform().set_position({2, 0.9f, 0});
     auto& burst = r.add_component<Enemy_Rocket>();
+    engine::Ref<GameObject> spent = &r;
     burst.Burst(nullptr);
     ASSERT_EQ(player_controller->hits.size(), 1u);
     EXPECT_NEAR(player_controller->hits[0], 12.5f, 0.05f);
     driver.step();
-    EXPECT_TRUE(r.is_destroyed() || !world.find("Rocket"));
+    EXPECT_TRUE(spent.empty());
 }
 
 TEST_F(Projectiles, SoldiersAreHeardOnlyWithSoundOn) {
