@@ -59,14 +59,17 @@ void check_depth(std::string_view text, const std::string& file) {
     }
 }
 
-// The parser's reason without its own prefix and position.
+// The parser's reason without its own prefix and position, and without the
+// bytes it last read (they may be the invalid UTF-8 it complains about).
 std::string reason(const nlohmann::json::parse_error& e) {
     std::string what = e.what();
     size_t column = what.find("column ");
     if (column != std::string::npos) {
         size_t colon = what.find(": ", column);
-        if (colon != std::string::npos) return what.substr(colon + 2);
+        if (colon != std::string::npos) what = what.substr(colon + 2);
     }
+    size_t last_read = what.find("; last read:");
+    if (last_read != std::string::npos) what.resize(last_read);
     return what;
 }
 
@@ -123,6 +126,7 @@ std::filesystem::path resolve_content_path(const std::filesystem::path& root, co
 }
 
 std::string content_display_name(const std::filesystem::path& root, const std::string& content_path) {
+    if (std::filesystem::path(content_path).is_absolute()) return content_path;
     std::filesystem::path folder = root.lexically_normal();
     if (!folder.empty() && !folder.has_filename()) folder = folder.parent_path();  // "content/" -> "content"
     std::string name = folder.filename().string();
@@ -132,13 +136,18 @@ std::string content_display_name(const std::filesystem::path& root, const std::s
 
 std::string describe_json(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::array:
+            return value.empty() ? "an empty array" : "an array of " + std::to_string(value.size());
         case nlohmann::json::value_t::object: return "an object";
         default: break;
     }
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     constexpr size_t kLongest = 60;
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    if (text.size() > kLongest) {
+        size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+        text = text.substr(0, cut) + "...";
+    }
     return text;
 }
 

@@ -31,7 +31,7 @@ std::filesystem::path resolve_content_path(const std::filesystem::path& root, co
 // the path inside it, "content/scenes/menu.json".
 std::string content_display_name(const std::filesystem::path& root, const std::string& content_path);
 
-// A short picture of a value for messages: "wide", 3, true, null, an array, an object.
+// A short picture of a value for messages: "wide", 3, true, null, an array of 2, an object.
 std::string describe_json(const nlohmann::json& value);
 
 }  // namespace engine

@@ -120,6 +120,9 @@ public:
     }
 
     std::shared_ptr<ScenePlan> scene(const nlohmann::json& document) {
+        if (document.is_object() && document.contains("root") && !document.contains("objects")) {
+            fail(-1, "", "this is a template file; a scene file is {\"objects\": [...]}");
+        }
         check_keys(document, {"objects"}, -1, "", "a scene file is {\"objects\": [...]}");
         if (!document.contains("objects") || !document["objects"].is_array()) {
             fail(-1, "", "a scene file is {\"objects\": [...]}");
@@ -131,6 +134,9 @@ public:
     }
 
     std::shared_ptr<ScenePlan> template_file(const nlohmann::json& document) {
+        if (document.is_object() && document.contains("objects") && !document.contains("root")) {
+            fail(-1, "", "this is a scene file; a template file is {\"root\": {...}}");
+        }
         check_keys(document, {"root"}, -1, "", "a template file is {\"root\": {...}}");
         if (!document.contains("root")) fail(-1, "", "a template file is {\"root\": {...}}");
         read_object(document["root"], -1, "root");
@@ -415,6 +421,14 @@ private:
         }
     }
 
+    // The content name of a class, for messages.
+    static std::string registered_name(const std::type_info& type) {
+        for (const TypeInfo* info : Registry::instance().all()) {
+            if (info->type == std::type_index(type)) return info->name;
+        }
+        return demangle(type.name());
+    }
+
     static bool is_a(const TypeInfo& type, const std::type_info& wanted) {
         if (wanted == typeid(Component)) return true;
         for (const TypeInfo* t = &type; t; t = t->base) {
@@ -429,7 +443,7 @@ private:
         if (ref.kind == ValueKind::ComponentRef) {
             const std::type_info& wanted = *ref.ref_target;
             if (v.component_type && !is_a(*v.component_type, wanted)) {
-                site.fail("component type \"" + v.component_type->name + "\" does not fit a " + ref.name);
+                site.fail("a " + v.component_type->name + " does not fit a reference to " + registered_name(wanted));
             }
             const auto& components = plan_->objects[static_cast<size_t>(target)].components;
             v.component = -1;
@@ -442,7 +456,7 @@ private:
                 }
             }
             if (v.component < 0) {
-                const std::string type = v.component_type ? v.component_type->name : demangle(wanted.name());
+                const std::string type = v.component_type ? v.component_type->name : registered_name(wanted);
                 site.fail("\"" + v.text + "\" has no component of type " + type);
             }
         }
