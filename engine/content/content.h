@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/content/asset.h"
+#include "engine/content/content_error.h"
 #include "engine/content/layers.h"
 #include "engine/content/scene_manager.h"
 #include "engine/content/scene_reader.h"
