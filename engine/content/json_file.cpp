@@ -88,6 +88,17 @@ nlohmann::json parse_content_json(std::string_view text, const std::string& file
         // `byte` counts the characters read, the offending one included.
         size_t offset = e.byte > 0 ? e.byte - 1 : 0;
         throw ContentError(file, "", position(text, offset), reason(e));
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing '1e999'".
+        std::string what = e.what();
+        if (size_t end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
+        std::string where;
+        size_t quote = what.find('\'');
+        if (quote != std::string::npos && what.back() == '\'') {
+            size_t at = text.find(what.substr(quote + 1, what.size() - quote - 2));
+            if (at != std::string_view::npos) where = position(text, at);
+        }
+        throw ContentError(file, "", where, what);
     }
 }
 

@@ -157,6 +157,10 @@ const BadFile kBadFiles[] = {
     {"tag that is not a string",
      R"({"objects": [{"name": "\u00e9t\u00e9"}, {"name": "x", "tag": 5}]})",
      R"(content/scenes/bad.json: x: field "tag": expected a string, got 5)"},
+    // Found by the fuzzer: the parser reports a number too large for a double apart from syntax errors.
+    {"number too large for the parser",
+     R"({"objects": [{"name": "A", "components": [{"type": "Gun", "fields": {"Range": 1e390}}]}]})",
+     R"(content/scenes/bad.json: line 1, column 79: number overflow parsing '1e390')"},
     {"invalid UTF-8",
      "{\"objects\": [{\"name\": \"\xff\"}]}",
      R"(content/scenes/bad.json: line 1, column 24: syntax error while parsing value - invalid string: ill-formed UTF-8 byte)"},
