@@ -14,8 +14,13 @@ namespace fuzz {
 
 namespace {
 
+// The handle table is a static too: made first, it is destroyed after the world that uses it.
+struct HandlesFirst {
+    HandlesFirst() { engine::detail::HandleTable::instance(); }
+};
+
 // One world for the whole run, so the templates of the fixture folder are read once.
-struct Harness {
+struct Harness : HandlesFirst {
     Harness() {
         engine::log::set_console(false);
         sample::register_types();
