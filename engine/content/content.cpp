@@ -78,10 +78,12 @@ void Content::set_settings(Settings settings) {
 }
 
 LoadContext Content::context(Snapshot& keep) {
+    keep.types = std::make_shared<TypeTable>(TypeTable::snapshot());
     keep.layers = layers_;
     keep.settings = settings_;
     LoadContext context;
     context.root = root_;
+    context.types = keep.types.get();
     context.assets = &assets_;
     context.layers = keep.layers.get();
     context.settings = keep.settings.get();

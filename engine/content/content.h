@@ -20,6 +20,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/content/scene_reader.h"
 #include "engine/content/settings.h"
+#include "engine/content/type_table.h"
 #include "engine/core/template.h"
 
 namespace engine {
@@ -49,9 +50,11 @@ public:
     TemplateCache& template_cache() { return templates_; }
 
     // What reading files needs. The returned context points into `keep`,
-    // which holds the layer names and settings as they are now, so a loading
-    // thread can go on using them whatever happens here.
+    // which holds the component types, layer names and settings as they are
+    // now, so a loading thread can go on using them whatever happens here.
+    // Main thread.
     struct Snapshot {
+        std::shared_ptr<const TypeTable> types;
         std::shared_ptr<const LayerTable> layers;
         std::shared_ptr<const Settings> settings;
     };

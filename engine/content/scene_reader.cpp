@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "engine/content/content_error.h"
 #include "engine/content/json_file.h"
+#include "engine/content/type_table.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 
@@ -94,13 +96,45 @@ std::string LoadContext::display_name(const std::string& content_path) const {
 
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",       "tag",      "layer", "active",
-                                                        "transform",  "components", "children"};
-const std::set<std::string, std::less<>> kInstanceKeys = {"template",  "name",       "tag",      "layer",
-                                                          "active",    "transform",  "components", "children",
-                                                          "overrides"};
-const std::set<std::string, std::less<>> kOverrideKeys = {"name",      "tag",        "layer",   "active",
-                                                          "transform", "components", "children"};
+// The keys of an object; which ones a plain object, an instance or an override may have.
+enum Key : uint32_t {
+    kName = 1u << 0,
+    kTag = 1u << 1,
+    kLayer = 1u << 2,
+    kActive = 1u << 3,
+    kTransform = 1u << 4,
+    kComponents = 1u << 5,
+    kChildren = 1u << 6,
+    kTemplate = 1u << 7,
+    kOverrides = 1u << 8,
+};
+constexpr uint32_t kOverrideKeys = kName | kTag | kLayer | kActive | kTransform | kComponents | kChildren;
+constexpr uint32_t kObjectKeys = kOverrideKeys;
+constexpr uint32_t kInstanceKeys = kOverrideKeys | kTemplate | kOverrides;
+
+uint32_t key_of(std::string_view key) {
+    static constexpr std::pair<std::string_view, Key> kKeys[] = {
+        {"name", kName},           {"tag", kTag},           {"layer", kLayer},
+        {"active", kActive},       {"transform", kTransform}, {"components", kComponents},
+        {"children", kChildren},   {"template", kTemplate},   {"overrides", kOverrides},
+    };
+    for (const auto& [name, bit] : kKeys) {
+        if (name == key) return bit;
+    }
+    return 0;
+}
+
+// Where an object sits while it has no name yet: "objects[2]", "children[0]", "root".
+struct Slot {
+    static constexpr size_t kAlone = SIZE_MAX;
+    const char* list;
+    size_t index = kAlone;
+    std::string label(const char* suffix = "") const {
+        std::string text = list;
+        if (index != kAlone) text += "[" + std::to_string(index) + "]";
+        return text + suffix;
+    }
+};
 
 std::string got(const nlohmann::json& json) { return ", got " + describe_json(json); }
 
@@ -113,6 +147,7 @@ public:
         : context_(context), stack_(stack) {
         plan_ = std::make_shared<ScenePlan>();
         plan_->file = std::move(file);
+        options_.types = context.types;
         options_.layers = context.layers;
         options_.settings = context.settings;
         options_.assets = context.assets;
@@ -123,12 +158,12 @@ public:
         if (document.is_object() && document.contains("root") && !document.contains("objects")) {
             fail(-1, "", "this is a template file; a scene file is {\"objects\": [...]}");
         }
-        check_keys(document, {"objects"}, -1, "", "a scene file is {\"objects\": [...]}");
-        if (!document.contains("objects") || !document["objects"].is_array()) {
-            fail(-1, "", "a scene file is {\"objects\": [...]}");
+        if (document.is_object()) check_keys(document, {"objects"}, -1, "", "");
+        if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+            fail(-1, "", "a scene file is {\"objects\": [...]}" + got(document));
         }
         const nlohmann::json& objects = document["objects"];
-        for (size_t i = 0; i < objects.size(); ++i) read_object(objects[i], -1, "objects[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < objects.size(); ++i) read_object(objects[i], -1, Slot{"objects", i});
         finish();
         return std::move(plan_);
     }
@@ -137,9 +172,11 @@ public:
         if (document.is_object() && document.contains("objects") && !document.contains("root")) {
             fail(-1, "", "this is a scene file; a template file is {\"root\": {...}}");
         }
-        check_keys(document, {"root"}, -1, "", "a template file is {\"root\": {...}}");
-        if (!document.contains("root")) fail(-1, "", "a template file is {\"root\": {...}}");
-        read_object(document["root"], -1, "root");
+        if (document.is_object()) check_keys(document, {"root"}, -1, "", "");
+        if (!document.is_object() || !document.contains("root")) {
+            fail(-1, "", "a template file is {\"root\": {...}}" + got(document));
+        }
+        read_object(document["root"], -1, Slot{"root"});
         finish();
         return std::move(plan_);
     }
@@ -155,11 +192,13 @@ private:
         return [this, index] { return path_of(index); };
     }
 
-    void check_keys(const nlohmann::json& node, const std::set<std::string, std::less<>>& allowed, int32_t object,
+    void check_keys(const nlohmann::json& node, std::initializer_list<std::string_view> allowed, int32_t object,
                     const std::string& field, const std::string& expected) const {
         if (!node.is_object()) fail(object, field, expected + got(node));
-        for (const auto& [key, value] : node.items()) {
-            if (!allowed.contains(key)) fail(object, field, "unknown key \"" + key + "\"");
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (std::find(allowed.begin(), allowed.end(), std::string_view(it.key())) == allowed.end()) {
+                fail(object, field, "unknown key \"" + it.key() + "\"");
+            }
         }
     }
 
@@ -174,9 +213,9 @@ private:
         return text;
     }
 
-    int32_t add_object(std::string name, int32_t parent, const std::string& slot) {
+    int32_t add_object(std::string name, int32_t parent, const Slot& slot) {
         if (plan_->objects.size() >= kMaxSceneObjects) {
-            fail(parent, slot, "more than " + std::to_string(kMaxSceneObjects) + " objects");
+            fail(parent, slot.label(), "more than " + std::to_string(kMaxSceneObjects) + " objects");
         }
         ObjectPlan& o = plan_->objects.emplace_back();
         o.name = std::move(name);
@@ -184,61 +223,72 @@ private:
         return static_cast<int32_t>(plan_->objects.size() - 1);
     }
 
-    // `slot` names the place of an object not yet known by name: "objects[2]", "children[0]".
-    int32_t read_object(const nlohmann::json& node, int32_t parent, const std::string& slot) {
-        if (!node.is_object()) fail(parent, slot, "expected an object" + got(node));
+    int32_t read_object(const nlohmann::json& node, int32_t parent, const Slot& slot) {
+        if (!node.is_object()) fail(parent, slot.label(), "expected an object" + got(node));
         if (node.contains("template")) return read_instance(node, parent, slot);
-        check_keys(node, kObjectKeys, parent, slot, "expected an object");
-        if (!node.contains("name")) fail(parent, slot, "missing \"name\"");
-        int32_t index = add_object(read_name(node["name"], parent, slot + ".name"), parent, slot);
-        read_properties(node, index);
-        if (node.contains("components")) read_components(node["components"], index, false);
-        if (node.contains("children")) read_children(node["children"], index);
+        auto name = node.find("name");
+        if (name == node.end()) fail(parent, slot.label(), "missing \"name\"");
+        const int32_t index = add_object(read_name(*name, parent, slot.label(".name")), parent, slot);
+        read_keys(node, index, kObjectKeys, false);
         return index;
+    }
+
+    // One pass over an object's keys (its name, and an instance's template
+    // and overrides, are taken before). `merge`: components set fields of the
+    // ones the object has (instances and overrides) instead of adding new ones.
+    void read_keys(const nlohmann::json& node, int32_t index, uint32_t allowed, bool merge) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const uint32_t key = key_of(it.key());
+            if (!(key & allowed)) fail(index, "", "unknown key \"" + it.key() + "\"");
+            const nlohmann::json& value = it.value();
+            ObjectPlan& o = plan_->objects[static_cast<size_t>(index)];
+            switch (key) {
+                case kTag:
+                    if (!value.is_string()) fail(index, "field \"tag\"", "expected a string" + got(value));
+                    o.tag = value.get<std::string>();
+                    break;
+                case kLayer: {
+                    FieldSite site(plan_->file, path_fn(index), "", "layer");
+                    o.layer = read_layer(value, options_, site);
+                    break;
+                }
+                case kActive:
+                    if (!value.is_boolean()) fail(index, "field \"active\"", "expected true or false" + got(value));
+                    o.active = value.get<bool>();
+                    break;
+                case kTransform: read_transform(value, index); break;
+                case kComponents: read_components(value, index, merge); break;
+                case kChildren: read_children(value, index); break;
+                default: break;  // name, template, overrides: taken by the caller
+            }
+        }
     }
 
     void read_children(const nlohmann::json& children, int32_t parent) {
         if (!children.is_array()) fail(parent, "field \"children\"", "expected an array" + got(children));
-        for (size_t i = 0; i < children.size(); ++i) {
-            read_object(children[i], parent, "children[" + std::to_string(i) + "]");
-        }
+        for (size_t i = 0; i < children.size(); ++i) read_object(children[i], parent, Slot{"children", i});
     }
 
-    // Tag, layer, active and transform; absent ones keep what the object has.
-    void read_properties(const nlohmann::json& node, int32_t index) {
-        auto site = [&](const std::string& field) { return FieldSite(plan_->file, path_fn(index), "", field); };
-        ObjectPlan* o = &plan_->objects[static_cast<size_t>(index)];
-        if (auto it = node.find("tag"); it != node.end()) {
-            if (!it->is_string()) site("tag").fail("expected a string" + got(*it));
-            o->tag = it->get<std::string>();
+    // Only the parts given change.
+    void read_transform(const nlohmann::json& transform, int32_t index) {
+        if (!transform.is_object()) {
+            fail(index, "field \"transform\"", "expected {\"position\", \"rotation\", \"scale\"}" + got(transform));
         }
-        if (auto it = node.find("layer"); it != node.end()) {
-            FieldSite s = site("layer");
-            o->layer = read_layer(*it, options_, s);
-        }
-        if (auto it = node.find("active"); it != node.end()) {
-            if (!it->is_boolean()) site("active").fail("expected true or false" + got(*it));
-            o->active = it->get<bool>();
-        }
-        auto transform = node.find("transform");
-        if (transform == node.end()) return;
-        check_keys(*transform, {"position", "rotation", "scale"}, index, "field \"transform\"",
-                   "expected {\"position\", \"rotation\", \"scale\"}");
-        auto part = [&](const char* key, const TypeDesc& type) {
-            FieldSite s = site(std::string("transform.") + key);
-            return read_value(type, (*transform)[key], options_, s);
-        };
-        if (transform->contains("position")) {
-            Value v = part("position", describe<Vec3>());
-            o->position = Vec3(v.s.f[0], v.s.f[1], v.s.f[2]);
-        }
-        if (transform->contains("rotation")) {
-            Value v = part("rotation", describe<Quat>());
-            o->rotation.x = v.s.f[0], o->rotation.y = v.s.f[1], o->rotation.z = v.s.f[2], o->rotation.w = v.s.f[3];
-        }
-        if (transform->contains("scale")) {
-            Value v = part("scale", describe<Vec3>());
-            o->scale = Vec3(v.s.f[0], v.s.f[1], v.s.f[2]);
+        FieldSite site(plan_->file, path_fn(index), "", "");
+        for (auto it = transform.begin(); it != transform.end(); ++it) {
+            const std::string& key = it.key();
+            const bool rotation = key == "rotation";
+            if (!rotation && key != "position" && key != "scale") {
+                fail(index, "field \"transform\"", "unknown key \"" + key + "\"");
+            }
+            site.path() = "transform." + key;
+            Value v = read_value(rotation ? describe<Quat>() : describe<Vec3>(), it.value(), options_, site);
+            ObjectPlan& o = plan_->objects[static_cast<size_t>(index)];
+            if (rotation) {
+                o.rotation.x = v.s.f[0], o.rotation.y = v.s.f[1], o.rotation.z = v.s.f[2], o.rotation.w = v.s.f[3];
+            } else {
+                (key == "position" ? o.position : o.scale) = Vec3(v.s.f[0], v.s.f[1], v.s.f[2]);
+            }
         }
     }
 
@@ -247,52 +297,63 @@ private:
     // type goes to the k-th component of that type, and only one the object
     // lacks is added.
     void read_components(const nlohmann::json& list, int32_t index, bool merge) {
-        const int32_t object = index;
-        if (!list.is_array()) fail(object, "field \"components\"", "expected an array" + got(list));
+        if (!list.is_array()) fail(index, "field \"components\"", "expected an array" + got(list));
         std::unordered_map<const TypeInfo*, size_t> seen;
         for (size_t i = 0; i < list.size(); ++i) {
             const nlohmann::json& entry = list[i];
-            const std::string slot = "components[" + std::to_string(i) + "]";
-            check_keys(entry, {"type", "enabled", "fields"}, object, slot, "expected {\"type\": name, \"fields\": {...}}");
-            if (!entry.contains("type")) fail(object, slot, "missing \"type\"");
-            const nlohmann::json& name = entry["type"];
-            if (!name.is_string()) fail(object, slot + ".type", "expected a component type name" + got(name));
-            const std::string& type_name = name.get_ref<const std::string&>();
-            const TypeInfo* type = Registry::instance().find(type_name);
-            const std::string label = "component \"" + type_name + "\"";
-            if (!type) fail(object, label, "unknown component type");
-            if (!type->create) fail(object, label, "this type cannot be created (it is abstract)");
+            const Slot slot{"components", i};
+            if (!entry.is_object()) fail(index, slot.label(), "expected {\"type\": name, \"fields\": {...}}" + got(entry));
+            auto name = entry.find("type");
+            if (name == entry.end()) fail(index, slot.label(), "missing \"type\"");
+            if (!name->is_string()) fail(index, slot.label(".type"), "expected a component type name" + got(*name));
+            const std::string& type_name = name->get_ref<const std::string&>();
+            const TypeInfo* type =
+                context_.types ? context_.types->find(type_name) : Registry::instance().find(type_name);
+            const auto label = [&] { return "component \"" + type_name + "\""; };
+            if (!type) fail(index, label(), "unknown component type");
+            if (!type->create) fail(index, label(), "this type cannot be created (it is abstract)");
 
             std::vector<ComponentPlan>& components = plan_->objects[static_cast<size_t>(index)].components;
-            size_t slot_index = components.size();
+            size_t at = components.size();
             if (merge) {
-                size_t wanted = seen[type]++, count = 0;
-                for (size_t c = 0; c < components.size(); ++c) {
+                for (size_t c = 0, wanted = seen[type]++, count = 0; c < components.size(); ++c) {
                     if (components[c].type == type && count++ == wanted) {
-                        slot_index = c;
+                        at = c;
                         break;
                     }
                 }
             }
-            if (slot_index == components.size()) components.emplace_back().type = type;
-            ComponentPlan& component = components[slot_index];
-            if (auto it = entry.find("enabled"); it != entry.end()) {
-                if (!it->is_boolean()) fail(object, label + " field \"enabled\"", "expected true or false" + got(*it));
-                component.enabled = it->get<bool>();
+            if (at == components.size()) components.emplace_back().type = type;
+            for (auto it = entry.begin(); it != entry.end(); ++it) {
+                const std::string& key = it.key();
+                if (key == "type") continue;
+                if (key == "enabled") {
+                    if (!it->is_boolean()) fail(index, label() + " field \"enabled\"", "expected true or false" + got(*it));
+                    plan_->objects[static_cast<size_t>(index)].components[at].enabled = it->get<bool>();
+                } else if (key == "fields") {
+                    read_fields(*it, index, at, type);
+                } else {
+                    fail(index, slot.label(), "unknown key \"" + key + "\"");
+                }
             }
-            auto fields = entry.find("fields");
-            if (fields == entry.end()) continue;
-            if (!fields->is_object()) fail(object, label, "\"fields\" must be an object" + got(*fields));
-            for (const auto& [key, json] : fields->items()) {
-                const FieldInfo* field = type->find_field(key);
-                if (!field) fail(object, label, "unknown field \"" + key + "\"");
-                FieldSite site(plan_->file, path_fn(index), type->name, key);
-                Value value = read_value(*field->type, json, options_, site);
-                // Re-fetched: reading a value may read templates, never this plan's objects, but stay safe.
-                ComponentPlan& target = plan_->objects[static_cast<size_t>(index)].components[slot_index];
-                target.fields.push_back(FieldOp{field, 0, std::move(value)});
-                own_ops_.push_back({index, slot_index, target.fields.size() - 1});
-            }
+        }
+    }
+
+    void read_fields(const nlohmann::json& fields, int32_t index, size_t at, const TypeInfo* type) {
+        if (!fields.is_object()) fail(index, "component \"" + type->name + "\"", "\"fields\" must be an object" + got(fields));
+        FieldSite site(plan_->file, path_fn(index), type->name, "");
+        plan_->objects[static_cast<size_t>(index)].components[at].fields.reserve(fields.size());
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const FieldInfo* field = type->find_field(it.key());
+            if (!field) fail(index, "component \"" + type->name + "\"", "unknown field \"" + it.key() + "\"");
+            site.path() = it.key();
+            Value value = read_value(*field->type, it.value(), options_, site);
+            const bool check = value.flags & (Value::kHasRefs | Value::kHasBinding);
+            // Looked up again: reading a value never adds objects, but stay safe.
+            auto& ops = plan_->objects[static_cast<size_t>(index)].components[at].fields;
+            ops.push_back(FieldOp{field, 0, std::move(value)});
+            ++plan_->field_count;
+            if (check) own_ops_.push_back({index, at, ops.size() - 1});
         }
     }
 
@@ -347,16 +408,14 @@ private:
         }
     }
 
-    int32_t read_instance(const nlohmann::json& node, int32_t parent, const std::string& slot) {
-        const int32_t where = parent;
-        check_keys(node, kInstanceKeys, where, slot, "expected an object");
+    int32_t read_instance(const nlohmann::json& node, int32_t parent, const Slot& slot) {
         const nlohmann::json& path = node["template"];
-        if (!path.is_string()) fail(where, slot + ".template", "expected a template path" + got(path));
-        const ScenePlan& source = template_plan(path.get<std::string>(), where, slot + ".template");
+        if (!path.is_string()) fail(parent, slot.label(".template"), "expected a template path" + got(path));
+        const ScenePlan& source = template_plan(path.get<std::string>(), parent, slot.label(".template"));
 
         const size_t offset = plan_->objects.size();
         if (offset + source.objects.size() > kMaxSceneObjects) {
-            fail(where, slot, "more than " + std::to_string(kMaxSceneObjects) + " objects");
+            fail(parent, slot.label(), "more than " + std::to_string(kMaxSceneObjects) + " objects");
         }
         plan_->objects.reserve(offset + source.objects.size());
         for (size_t i = 0; i < source.objects.size(); ++i) {
@@ -375,7 +434,7 @@ private:
         plan_->field_count += source.field_count;
 
         const int32_t index = static_cast<int32_t>(offset);
-        override_object(node, index);
+        override_object(node, index, kInstanceKeys);
         if (auto overrides = node.find("overrides"); overrides != node.end()) {
             const int32_t object = index;
             if (!overrides->is_object()) fail(object, "field \"overrides\"", "expected an object of paths" + got(*overrides));
@@ -384,21 +443,20 @@ private:
                 const std::string label = "overrides \"" + key + "\"";
                 int32_t target = paths.find(key, 0);
                 if (target < 0) fail(object, label, "the template has no object \"" + key + "\"");
-                check_keys(change, kOverrideKeys, object, label, "expected an object");
-                override_object(change, target + static_cast<int32_t>(offset));
+                if (!change.is_object()) fail(object, label, "expected an object" + got(change));
+                override_object(change, target + static_cast<int32_t>(offset), kOverrideKeys);
             }
         }
         return index;
     }
 
-    void override_object(const nlohmann::json& node, int32_t index) {
+    // The name first, so that messages about the rest use it.
+    void override_object(const nlohmann::json& node, int32_t index, uint32_t allowed) {
         if (auto name = node.find("name"); name != node.end()) {
             std::string text = read_name(*name, index, "field \"name\"");
             plan_->objects[static_cast<size_t>(index)].name = std::move(text);
         }
-        read_properties(node, index);
-        if (node.contains("components")) read_components(node["components"], index, true);
-        if (node.contains("children")) read_children(node["children"], index);
+        read_keys(node, index, allowed, true);
     }
 
     // ------------------------------------------------------------ finishing
@@ -407,26 +465,26 @@ private:
     // against the methods of their targets' components.
     void finish() {
         plan_->templates_used.assign(used_.begin(), used_.end());
-        plan_->field_count += own_ops_.size();
         if (own_ops_.empty()) return;
         PlanPaths paths(*plan_);
+        FieldSite* site = nullptr;
+        const std::function<void(const TypeDesc&, Value&)> resolve_one = [&](const TypeDesc& ref, Value& v) {
+            resolve(ref, v, paths, *site);
+        };
+        const std::function<void(const Value&)> check_one = [&](const Value& binding) { check_binding(binding, *site); };
         for (const OpRef& at : own_ops_) {
             ComponentPlan& component = plan_->objects[at.object].components[at.component];
             FieldOp& op = component.fields[at.op];
-            FieldSite site(plan_->file, path_fn(at.object), component.type->name, op.field->name);
-            for_each_pending_ref(*op.field->type, op.value, site, [&](const TypeDesc& ref, Value& v) {
-                resolve(ref, v, paths, site);
-            });
-            for_each_binding(*op.field->type, op.value, site, [&](const Value& binding) { check_binding(binding, site); });
+            FieldSite here(plan_->file, path_fn(at.object), component.type->name, op.field->name);
+            site = &here;
+            if (op.value.flags & Value::kHasRefs) for_each_pending_ref(*op.field->type, op.value, here, resolve_one);
+            if (op.value.flags & Value::kHasBinding) for_each_binding(*op.field->type, op.value, here, check_one);
         }
     }
 
     // The content name of a class, for messages.
-    static std::string registered_name(const std::type_info& type) {
-        for (const TypeInfo* info : Registry::instance().all()) {
-            if (info->type == std::type_index(type)) return info->name;
-        }
-        return demangle(type.name());
+    std::string registered_name(const std::type_info& type) const {
+        return (context_.types ? *context_.types : TypeTable::snapshot()).name_of(type);
     }
 
     static bool is_a(const TypeInfo& type, const std::type_info& wanted) {

@@ -1,7 +1,7 @@
 #pragma once
 // Reading scene and template files into checked plans. Nothing here touches a
-// world or a handle, so it runs on a loading thread; it only reads the
-// component registry, which must be complete before content is loaded.
+// world or a handle, so it runs on a loading thread; it finds component types
+// in a TypeTable taken from the registry on the main thread.
 //
 // Scene file:    {"objects": [object, ...]}
 // Template file: {"root": object}
@@ -20,6 +20,7 @@ namespace engine {
 class AssetRegistry;
 class LayerTable;
 class Settings;
+class TypeTable;
 
 inline constexpr size_t kMaxSceneObjects = 200000;  // after templates are expanded
 inline constexpr size_t kMaxTemplateNesting = 16;
@@ -37,11 +38,12 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const ScenePlan>> plans_;
 };
 
-// What reading a file may use. Every pointer may be null: then layers are
+// What reading a file may use. The pointers may be null: then layers are
 // numbers only, settings, assets and templates cannot be named, and
 // templates are not cached.
 struct LoadContext {
     std::filesystem::path root;  // the content folder
+    const TypeTable* types = nullptr;  // nullptr: the registry itself, so main thread only
     AssetRegistry* assets = nullptr;
     const LayerTable* layers = nullptr;
     const Settings* settings = nullptr;

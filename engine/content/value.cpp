@@ -8,6 +8,7 @@
 #include "engine/content/json_file.h"
 #include "engine/content/layers.h"
 #include "engine/content/settings.h"
+#include "engine/content/type_table.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 
@@ -46,6 +47,9 @@ private:
 };
 
 std::string got(const nlohmann::json& json) { return ", got " + describe_json(json); }
+
+// What a container learns from its items.
+constexpr uint8_t kInner = Value::kHasRefs | Value::kHasBinding;
 
 class Reader {
 public:
@@ -227,7 +231,7 @@ private:
         if (!path.is_string() || path.get_ref<const std::string&>().empty()) {
             site_.fail("expected an object path" + got(path));
         }
-        v.flags |= Value::kPendingRef;
+        v.flags |= Value::kPendingRef | Value::kHasRefs;
         v.text = path.get<std::string>();
     }
 
@@ -257,7 +261,8 @@ private:
         if (json.contains("type")) {
             const nlohmann::json& name = json["type"];
             if (!name.is_string()) site_.fail("expected a component type name" + got(name));
-            v.component_type = Registry::instance().find(name.get_ref<const std::string&>());
+            const std::string& type_name = name.get_ref<const std::string&>();
+            v.component_type = options_.types ? options_.types->find(type_name) : Registry::instance().find(type_name);
             if (!v.component_type) site_.fail("unknown component type " + describe_json(name));
         }
     }
@@ -268,6 +273,7 @@ private:
         for (size_t i = 0; i < json.size(); ++i) {
             SubPath sub(site_, "[" + std::to_string(i) + "]");
             v.items.push_back(read(*type.element, json[i]));
+            v.flags |= v.items.back().flags & kInner;
         }
     }
 
@@ -278,6 +284,7 @@ private:
             v.fields.push_back(bindings);
             SubPath sub(site_, "bindings");
             v.items.push_back(read(*bindings->type, json));
+            v.flags |= v.items.back().flags & kInner;
             return;
         }
         if (!json.is_object()) site_.fail("expected an object with the fields of " + type.name + got(json));
@@ -289,8 +296,12 @@ private:
             SubPath sub(site_, key);
             v.fields.push_back(field);
             v.items.push_back(read(*field->type, item));
+            v.flags |= v.items.back().flags & kInner;
         }
-        if (&type == &describe<EventBinding>()) check_binding(v);
+        if (&type == &describe<EventBinding>()) {
+            check_binding(v);
+            v.flags |= Value::kHasBinding;
+        }
     }
 
     // A bound call needs its target and method; the method itself is checked once targets are known.
@@ -374,12 +385,14 @@ void for_each_pending_ref(const TypeDesc& type, Value& value, FieldSite& site,
             break;
         case ValueKind::Array:
             for (size_t i = 0; i < value.items.size(); ++i) {
+                if (!(value.items[i].flags & Value::kHasRefs)) continue;
                 SubPath sub(site, "[" + std::to_string(i) + "]");
                 for_each_pending_ref(*type.element, value.items[i], site, visit);
             }
             break;
         case ValueKind::Record:
             for (size_t i = 0; i < value.items.size(); ++i) {
+                if (!(value.items[i].flags & Value::kHasRefs)) continue;
                 SubPath sub(site, value.fields[i]->name);
                 for_each_pending_ref(*value.fields[i]->type, value.items[i], site, visit);
             }
@@ -392,6 +405,7 @@ void for_each_binding(const TypeDesc& type, const Value& value, FieldSite& site,
                       const std::function<void(const Value& binding)>& visit) {
     if (type.kind == ValueKind::Array) {
         for (size_t i = 0; i < value.items.size(); ++i) {
+            if (!(value.items[i].flags & Value::kHasBinding)) continue;
             SubPath sub(site, "[" + std::to_string(i) + "]");
             for_each_binding(*type.element, value.items[i], site, visit);
         }
@@ -401,6 +415,7 @@ void for_each_binding(const TypeDesc& type, const Value& value, FieldSite& site,
             return;
         }
         for (size_t i = 0; i < value.items.size(); ++i) {
+            if (!(value.items[i].flags & Value::kHasBinding)) continue;
             SubPath sub(site, value.fields[i]->name);
             for_each_binding(*value.fields[i]->type, value.items[i], site, visit);
         }

@@ -22,12 +22,15 @@ class AssetRegistry;
 class GameObject;
 class LayerTable;
 class Settings;
+class TypeTable;
 
 struct Value {
     enum Flags : uint8_t {
         kNull = 1,           // a reference or asset set to nothing
         kPendingRef = 2,     // a reference still held as a path (`text`)
         kDeferredAsset = 4,  // a template asset, made on the main thread when the objects are
+        kHasRefs = 8,        // this value or one inside it is a pending reference
+        kHasBinding = 16,    // this value or one inside it is an event binding
     };
     uint8_t flags = 0;
     ArgKind arg = ArgKind::None;  // for bound-call arguments
@@ -64,6 +67,7 @@ private:
 };
 
 struct ReadOptions {
+    const TypeTable* types = nullptr;        // nullptr: the registry itself (main thread only)
     const LayerTable* layers = nullptr;      // nullptr: layers by number only
     const Settings* settings = nullptr;      // nullptr: {"setting": key} refused
     AssetRegistry* assets = nullptr;         // nullptr: assets refused

@@ -164,11 +164,16 @@ public:
     static inline std::vector<std::string>* journal = nullptr;
     Ref<GameObject> Watch;
     void awake() override {
+        if (!journal) return;
         note("awake " + game_object().path() + (Watch ? " sees " + Watch->path() : " sees nothing") +
              " of " + std::to_string(world().roots().size()) + " roots");
     }
-    void start() override { note("start " + game_object().path()); }
-    void on_destroy() override { note("destroy " + game_object().path()); }
+    void start() override {
+        if (journal) note("start " + game_object().path());
+    }
+    void on_destroy() override {
+        if (journal) note("destroy " + game_object().path());
+    }
     static void reflect(engine::TypeBuilder<Spy>& t) { t.field("Watch", &Spy::Watch); }
 
 private:

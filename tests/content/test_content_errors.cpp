@@ -33,7 +33,7 @@ const BadFile kBadFiles[] = {
      R"(content/scenes/bad.json: objects[0]: missing "name")"},
     {"misspelt object key",
      R"({"objects": [{"name": "A", "compnents": []}]})",
-     R"(content/scenes/bad.json: objects[0]: unknown key "compnents")"},
+     R"(content/scenes/bad.json: A: unknown key "compnents")"},
     {"name with a slash",
      R"({"objects": [{"name": "A/B"}]})",
      R"(content/scenes/bad.json: objects[0].name: name "A/B" cannot contain '/')"},

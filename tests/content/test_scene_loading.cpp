@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content_test.h"
+#include "engine/content/value.h"
 #include "engine/core/log.h"
 
 using engine::GameObject;
@@ -184,6 +185,55 @@ TEST_F(SceneLoading, ATemplateFileLoadsAsAnAssetOnceAndInstancesRemapReferences)
     EXPECT_EQ(copy.get_component<sample::Soldier>()->Muzzle.get(), copy.find_child("Body/Muzzle"));
     EXPECT_EQ(copy.get_component<sample::Soldier>()->Weapon.get(),
               copy.find_child("Body/Muzzle")->get_component<sample::Gun>());
+}
+
+}  // namespace
+
+namespace {
+
+// What an asset loader might keep in its own JSON files.
+struct Key {
+    float time = 0;
+    engine::Vec3 position{0, 0, 0};
+    static void reflect(engine::RecordBuilder<Key>& r) { r.field("time", &Key::time).field("position", &Key::position); }
+};
+struct Clip {
+    std::string name;
+    sample::Kind kind = sample::Kind::Rifle;
+    std::vector<Key> keys;
+    engine::Ref<GameObject> owner;
+    static void reflect(engine::RecordBuilder<Clip>& r) {
+        r.field("name", &Clip::name).field("kind", &Clip::kind).field("keys", &Clip::keys).field("owner", &Clip::owner);
+    }
+};
+
+TEST(ReadData, APlainRecordIsReadStraightFromJsonWithTheSameRulesAndErrors) {
+    Clip clip = engine::read_data<Clip>(
+        nlohmann::json::parse(R"({"name": "reload", "kind": "Sniper", "keys": [{"time": 0.5, "position": [0, 1, 0]}]})"),
+        "content/anim/reload.json");
+    EXPECT_EQ(clip.name, "reload");
+    EXPECT_EQ(clip.kind, sample::Kind::Sniper);
+    ASSERT_EQ(clip.keys.size(), 1u);
+    EXPECT_EQ(clip.keys[0].time, 0.5f);
+    EXPECT_EQ(clip.keys[0].position, Vec3(0, 1, 0));
+
+    struct Case {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"keys": [{"time": "soon"}]})",
+         R"(content/anim/reload.json: field "keys[0].time": expected a number, got "soon")"},
+        {R"({"owner": "Player"})", R"(content/anim/reload.json: field "owner": object references cannot be used here)"},
+        {R"({"nmae": "x"})", R"(content/anim/reload.json: unknown field "nmae" of (anonymous namespace)::Clip)"},
+    };
+    for (const Case& c : cases) {
+        try {
+            engine::read_data<Clip>(nlohmann::json::parse(c.json), "content/anim/reload.json");
+            ADD_FAILURE() << c.json;
+        } catch (const engine::ContentError& e) {
+            EXPECT_EQ(e.what(), std::string(c.error));
+        }
+    }
 }
 
 }  // namespace
