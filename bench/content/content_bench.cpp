@@ -32,17 +32,21 @@ struct Cleanup {
 // One unit: a gun, a soldier holding references to its gun and to its group's
 // first unit, and a spy watching the previous group.
 nlohmann::json unit(int group, int index, const std::string& name) {
-    nlohmann::json gun = {{"type", "Gun"}, {"fields", {{"Damage", 40 + index % 30}, {"Range", 80.5}, {"mask", {"Enemy", 0}}}}};
-    nlohmann::json soldier = {
-        {"type", "Soldier"},
-        {"fields",
-         {{"E_Health", 100.0 - index % 7}, {"Type", index % 2 ? "Rocket" : "Sniper"},
-          {"Weapon", "Group_" + std::to_string(group) + "/" + name}, {"Target", "Group_" + std::to_string(group)}}}};
-    nlohmann::json spy = {{"type", "Spy"}, {"fields", {{"Watch", "Group_" + std::to_string((group + kGroups - 1) % kGroups)}}}};
-    return {{"name", "Unit"},
-            {"layer", index % 3 ? "Default" : "Enemy"},
-            {"transform", {{"position", {index * 1.5, 0, group * 2.0}}, {"rotation", {0, index * 10 % 360, 0}}}},
-            {"components", {gun, soldier, spy}}};
+    nlohmann::json gun = {{"type", "Gun"},
+                          {"fields", {{"Damage", 40 + index % 30}, {"Range", 80.5}, {"mask", {"Enemy", 0}}}}};
+    nlohmann::json soldier = {{"type", "Soldier"},
+                              {"fields",
+                               {{"E_Health", 100.0 - index % 7},
+                                {"Type", index % 2 ? "Rocket" : "Sniper"},
+                                {"Weapon", "Group_" + std::to_string(group) + "/" + name},
+                                {"Target", "Group_" + std::to_string(group)}}}};
+    nlohmann::json spy = {
+        {"type", "Spy"}, {"fields", {{"Watch", "Group_" + std::to_string((group + kGroups - 1) % kGroups)}}}};
+    return {
+        {"name", "Unit"},
+        {"layer", index % 3 ? "Default" : "Enemy"},
+        {"transform", {{"position", {index * 1.5, 0, group * 2.0}}, {"rotation", {0, index * 10 % 360, 0}}}},
+        {"components", {gun, soldier, spy}}};
 }
 
 // `objects` objects in kGroups groups: each group a root unit with same-named children.

@@ -32,20 +32,36 @@ void release(void* block) noexcept {
 
 }  // namespace
 
-void* operator new(size_t size) { return allocate(size); }
-void* operator new[](size_t size) { return allocate(size); }
-void operator delete(void* block) noexcept { release(block); }
-void operator delete[](void* block) noexcept { release(block); }
-void operator delete(void* block, size_t) noexcept { release(block); }
-void operator delete[](void* block, size_t) noexcept { release(block); }
+void* operator new(size_t size) {
+    return allocate(size);
+}
+void* operator new[](size_t size) {
+    return allocate(size);
+}
+void operator delete(void* block) noexcept {
+    release(block);
+}
+void operator delete[](void* block) noexcept {
+    release(block);
+}
+void operator delete(void* block, size_t) noexcept {
+    release(block);
+}
+void operator delete[](void* block, size_t) noexcept {
+    release(block);
+}
 
 namespace bench {
 
-size_t heap_in_use() { return in_use.load(); }
+size_t heap_in_use() {
+    return in_use.load();
+}
 size_t reset_heap_peak() {
     peak.store(in_use.load());
     return peak.load();
 }
-size_t heap_peak() { return peak.load(); }
+size_t heap_peak() {
+    return peak.load();
+}
 
 }  // namespace bench

@@ -27,7 +27,9 @@ Content::~Content() {
     scenes_.reset();  // waits for a loading thread that still reads
 }
 
-Content& Content::of(World& world) { return world.extension<Content>(); }
+Content& Content::of(World& world) {
+    return world.extension<Content>();
+}
 
 void Content::set_root(std::filesystem::path root) {
     auto optional_file = [&](const char* name) -> std::optional<nlohmann::json> {
@@ -41,7 +43,8 @@ void Content::set_root(std::filesystem::path root) {
     if (auto json = optional_file("layers.json")) {
         *layers = LayerTable::from_json(*json, content_display_name(root, "layers.json"));
     }
-    auto settings = std::make_shared<Settings>(nlohmann::json::object(), content_display_name(root, "settings.json"));
+    auto settings =
+        std::make_shared<Settings>(nlohmann::json::object(), content_display_name(root, "settings.json"));
     if (auto json = optional_file("settings.json")) {
         settings = std::make_shared<Settings>(std::move(*json), content_display_name(root, "settings.json"));
     }

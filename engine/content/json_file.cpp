@@ -41,9 +41,12 @@ void check_depth(std::string_view text, const std::string& file) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
             continue;
         }
         if (c == '"') {
@@ -89,7 +92,8 @@ nlohmann::json parse_content_json(std::string_view text, const std::string& file
         size_t offset = e.byte > 0 ? e.byte - 1 : 0;
         throw ContentError(file, "", position(text, offset), reason(e));
     } catch (const nlohmann::json::exception& e) {
-        // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing '1e999'".
+        // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing
+        // '1e999'".
         std::string what = e.what();
         if (size_t end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
         std::string where;
@@ -149,14 +153,17 @@ std::string describe_json(const nlohmann::json& value) {
     switch (value.type()) {
         case nlohmann::json::value_t::array:
             return value.empty() ? "an empty array" : "an array of " + std::to_string(value.size());
-        case nlohmann::json::value_t::object: return "an object";
-        default: break;
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            break;
     }
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     constexpr size_t kLongest = 60;
     if (text.size() > kLongest) {
         size_t cut = kLongest;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;  // whole characters only
         text = text.substr(0, cut) + "...";
     }
     return text;

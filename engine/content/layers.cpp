@@ -5,7 +5,9 @@
 
 namespace engine {
 
-LayerTable::LayerTable() { names_[0] = "Default"; }
+LayerTable::LayerTable() {
+    names_[0] = "Default";
+}
 
 LayerTable LayerTable::from_json(const nlohmann::json& document, const std::string& file) {
     if (!document.is_object() || !document.contains("layers") || !document["layers"].is_object()) {
@@ -17,12 +19,14 @@ LayerTable LayerTable::from_json(const nlohmann::json& document, const std::stri
         const std::string where = "layer \"" + name + "\"";
         if (name.empty()) throw ContentError(file, "", "layers", "a layer name is empty");
         if (!number.is_number_integer() || number.get<int64_t>() < 0 || number.get<int64_t>() >= kCount) {
-            throw ContentError(file, "", where, "expected a number from 0 to 31, got " + describe_json(number));
+            throw ContentError(file, "", where,
+                               "expected a number from 0 to 31, got " + describe_json(number));
         }
         std::string& slot = table.names_[number.get<size_t>()];
         if (!slot.empty()) {
-            throw ContentError(file, "", where,
-                               "layer " + std::to_string(number.get<int>()) + " is already named \"" + slot + "\"");
+            throw ContentError(
+                file, "", where,
+                "layer " + std::to_string(number.get<int>()) + " is already named \"" + slot + "\"");
         }
         slot = name;
     }

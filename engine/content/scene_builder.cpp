@@ -35,7 +35,8 @@ void fill(GameObject& object, const ObjectPlan& plan, const ApplyTargets& target
     }
 }
 
-std::shared_ptr<const void> make_template(AssetRegistry* assets, const ScenePlan& plan, const std::string& path) {
+std::shared_ptr<const void> make_template(AssetRegistry* assets, const ScenePlan& plan,
+                                          const std::string& path) {
     if (!assets) throw ContentError(plan.file, "", "", "no asset registry to make template \"" + path + "\"");
     return assets->load(Template::kAssetKind, path);
 }
@@ -68,7 +69,8 @@ bool SceneBuilder::step(size_t budget) {
         holder_made_ = true;
     }
     GameObject* holder = holder_.get();
-    if (holder_made_ && !holder) throw ContentError(plan_->file, "", "", "the scene being loaded was destroyed");
+    if (holder_made_ && !holder)
+        throw ContentError(plan_->file, "", "", "the scene being loaded was destroyed");
     const auto& objects = plan_->objects;
     while (budget > 0 && objects_made_ < objects.size()) {
         const ObjectPlan& p = objects[objects_made_];
@@ -105,7 +107,8 @@ std::vector<GameObject*> SceneBuilder::finish() {
     return roots;
 }
 
-std::vector<GameObject*> build_scene(World& world, AssetRegistry* assets, std::shared_ptr<const ScenePlan> plan) {
+std::vector<GameObject*> build_scene(World& world, AssetRegistry* assets,
+                                     std::shared_ptr<const ScenePlan> plan) {
     SceneBuilder builder(world, assets, std::move(plan));
     return builder.finish();
 }

@@ -51,7 +51,8 @@ private:
 };
 
 // The whole plan at once, added to the current scene. Returns the roots.
-std::vector<GameObject*> build_scene(World& world, AssetRegistry* assets, std::shared_ptr<const ScenePlan> plan);
+std::vector<GameObject*> build_scene(World& world, AssetRegistry* assets,
+                                     std::shared_ptr<const ScenePlan> plan);
 
 // A template asset from the plan of a template file.
 std::shared_ptr<const Template> build_template(const ScenePlan& plan, AssetRegistry* assets);

@@ -69,7 +69,8 @@ void SceneManager::start_reading(Job& job) {
     // template cache are thread-safe.
     auto keep = std::make_shared<Content::Snapshot>();
     LoadContext context = content_.context(*keep);
-    job.reading = std::async(std::launch::async, [context, keep, path = job.path] { return read_scene(context, path); });
+    job.reading = std::async(std::launch::async,
+                             [context, keep, path = job.path] { return read_scene(context, path); });
 }
 
 void SceneManager::update() {
@@ -77,7 +78,8 @@ void SceneManager::update() {
     Job& job = jobs_.front();
     if (!job.reading.valid() && !job.builder) start_reading(job);
     if (!job.builder) {
-        if (!wait_for_reading_ && job.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        if (!wait_for_reading_ && job.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
         try {
             job.builder = std::make_unique<SceneBuilder>(world_, &content_.assets(), job.reading.get());
         } catch (const std::exception& e) {

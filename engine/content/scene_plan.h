@@ -39,8 +39,8 @@ struct ObjectPlan {
 };
 
 struct ScenePlan {
-    std::string file;                  // as named in messages
-    std::vector<ObjectPlan> objects;   // parents before their children; siblings in order
+    std::string file;                          // as named in messages
+    std::vector<ObjectPlan> objects;           // parents before their children; siblings in order
     std::vector<std::string> template_assets;  // templates named as assets, made on the main thread
     std::vector<std::string> templates_used;   // every template file reached, for cycle checks
     size_t field_count = 0;                    // work estimate

@@ -114,9 +114,11 @@ constexpr uint32_t kInstanceKeys = kOverrideKeys | kTemplate | kOverrides;
 
 uint32_t key_of(std::string_view key) {
     static constexpr std::pair<std::string_view, Key> kKeys[] = {
-        {"name", kName},           {"tag", kTag},           {"layer", kLayer},
-        {"active", kActive},       {"transform", kTransform}, {"components", kComponents},
-        {"children", kChildren},   {"template", kTemplate},   {"overrides", kOverrides},
+        {"name", kName},           {"tag", kTag},
+        {"layer", kLayer},         {"active", kActive},
+        {"transform", kTransform}, {"components", kComponents},
+        {"children", kChildren},   {"template", kTemplate},
+        {"overrides", kOverrides},
     };
     for (const auto& [name, bit] : kKeys) {
         if (name == key) return bit;
@@ -136,7 +138,9 @@ struct Slot {
     }
 };
 
-std::string got(const nlohmann::json& json) { return ", got " + describe_json(json); }
+std::string got(const nlohmann::json& json) {
+    return ", got " + describe_json(json);
+}
 
 std::shared_ptr<const ScenePlan> read_template_at(const LoadContext& context, const std::string& content_path,
                                                   std::vector<std::string>& stack);
@@ -151,7 +155,9 @@ public:
         options_.layers = context.layers;
         options_.settings = context.settings;
         options_.assets = context.assets;
-        options_.check_template = [this](const std::string& path, FieldSite& site) { template_asset(path, site); };
+        options_.check_template = [this](const std::string& path, FieldSite& site) {
+            template_asset(path, site);
+        };
     }
 
     std::shared_ptr<ScenePlan> scene(const nlohmann::json& document) {
@@ -192,8 +198,8 @@ private:
         return [this, index] { return path_of(index); };
     }
 
-    void check_keys(const nlohmann::json& node, std::initializer_list<std::string_view> allowed, int32_t object,
-                    const std::string& field, const std::string& expected) const {
+    void check_keys(const nlohmann::json& node, std::initializer_list<std::string_view> allowed,
+                    int32_t object, const std::string& field, const std::string& expected) const {
         if (!node.is_object()) fail(object, field, expected + got(node));
         for (auto it = node.begin(); it != node.end(); ++it) {
             if (std::find(allowed.begin(), allowed.end(), std::string_view(it.key())) == allowed.end()) {
@@ -206,9 +212,11 @@ private:
         if (!name.is_string()) fail(object, field, "expected a name" + got(name));
         const std::string& text = name.get_ref<const std::string&>();
         if (text.empty()) fail(object, field, "an object name cannot be empty");
-        if (text.find('/') != std::string::npos) fail(object, field, "name \"" + text + "\" cannot contain '/'");
+        if (text.find('/') != std::string::npos)
+            fail(object, field, "name \"" + text + "\" cannot contain '/'");
         if (text.back() == ']' && text.find('[') != std::string::npos) {
-            fail(object, field, "name \"" + text + "\" cannot end in [...], which paths use for same-named siblings");
+            fail(object, field,
+                 "name \"" + text + "\" cannot end in [...], which paths use for same-named siblings");
         }
         return text;
     }
@@ -253,13 +261,21 @@ private:
                     break;
                 }
                 case kActive:
-                    if (!value.is_boolean()) fail(index, "field \"active\"", "expected true or false" + got(value));
+                    if (!value.is_boolean())
+                        fail(index, "field \"active\"", "expected true or false" + got(value));
                     o.active = value.get<bool>();
                     break;
-                case kTransform: read_transform(value, index); break;
-                case kComponents: read_components(value, index, merge); break;
-                case kChildren: read_children(value, index); break;
-                default: break;  // name, template, overrides: taken by the caller
+                case kTransform:
+                    read_transform(value, index);
+                    break;
+                case kComponents:
+                    read_components(value, index, merge);
+                    break;
+                case kChildren:
+                    read_children(value, index);
+                    break;
+                default:
+                    break;  // name, template, overrides: taken by the caller
             }
         }
     }
@@ -272,7 +288,8 @@ private:
     // Only the parts given change.
     void read_transform(const nlohmann::json& transform, int32_t index) {
         if (!transform.is_object()) {
-            fail(index, "field \"transform\"", "expected {\"position\", \"rotation\", \"scale\"}" + got(transform));
+            fail(index, "field \"transform\"",
+                 "expected {\"position\", \"rotation\", \"scale\"}" + got(transform));
         }
         FieldSite site(plan_->file, path_fn(index), "", "");
         for (auto it = transform.begin(); it != transform.end(); ++it) {
@@ -285,7 +302,8 @@ private:
             Value v = read_value(rotation ? describe<Quat>() : describe<Vec3>(), it.value(), options_, site);
             ObjectPlan& o = plan_->objects[static_cast<size_t>(index)];
             if (rotation) {
-                o.rotation.x = v.s.f[0], o.rotation.y = v.s.f[1], o.rotation.z = v.s.f[2], o.rotation.w = v.s.f[3];
+                o.rotation.x = v.s.f[0], o.rotation.y = v.s.f[1], o.rotation.z = v.s.f[2],
+                o.rotation.w = v.s.f[3];
             } else {
                 (key == "position" ? o.position : o.scale) = Vec3(v.s.f[0], v.s.f[1], v.s.f[2]);
             }
@@ -302,10 +320,12 @@ private:
         for (size_t i = 0; i < list.size(); ++i) {
             const nlohmann::json& entry = list[i];
             const Slot slot{"components", i};
-            if (!entry.is_object()) fail(index, slot.label(), "expected {\"type\": name, \"fields\": {...}}" + got(entry));
+            if (!entry.is_object())
+                fail(index, slot.label(), "expected {\"type\": name, \"fields\": {...}}" + got(entry));
             auto name = entry.find("type");
             if (name == entry.end()) fail(index, slot.label(), "missing \"type\"");
-            if (!name->is_string()) fail(index, slot.label(".type"), "expected a component type name" + got(*name));
+            if (!name->is_string())
+                fail(index, slot.label(".type"), "expected a component type name" + got(*name));
             const std::string& type_name = name->get_ref<const std::string&>();
             const TypeInfo* type =
                 context_.types ? context_.types->find(type_name) : Registry::instance().find(type_name);
@@ -328,7 +348,8 @@ private:
                 const std::string& key = it.key();
                 if (key == "type") continue;
                 if (key == "enabled") {
-                    if (!it->is_boolean()) fail(index, label() + " field \"enabled\"", "expected true or false" + got(*it));
+                    if (!it->is_boolean())
+                        fail(index, label() + " field \"enabled\"", "expected true or false" + got(*it));
                     plan_->objects[static_cast<size_t>(index)].components[at].enabled = it->get<bool>();
                 } else if (key == "fields") {
                     read_fields(*it, index, at, type);
@@ -340,7 +361,8 @@ private:
     }
 
     void read_fields(const nlohmann::json& fields, int32_t index, size_t at, const TypeInfo* type) {
-        if (!fields.is_object()) fail(index, "component \"" + type->name + "\"", "\"fields\" must be an object" + got(fields));
+        if (!fields.is_object())
+            fail(index, "component \"" + type->name + "\"", "\"fields\" must be an object" + got(fields));
         FieldSite site(plan_->file, path_fn(index), type->name, "");
         plan_->objects[static_cast<size_t>(index)].components[at].fields.reserve(fields.size());
         for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -369,7 +391,8 @@ private:
             fail(object, field, "template \"" + path + "\" includes itself (" + chain() + ")");
         }
         if (stack_.size() >= kMaxTemplateNesting) {
-            fail(object, field, "templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep");
+            fail(object, field,
+                 "templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep");
         }
         std::shared_ptr<const ScenePlan> plan = context_.templates ? context_.templates->find(path) : nullptr;
         if (!plan) {
@@ -380,12 +403,15 @@ private:
                 fail(object, field, e.message());
             }
             std::error_code error;
-            if (!std::filesystem::is_regular_file(file, error)) fail(object, field, "no template file \"" + path + "\"");
+            if (!std::filesystem::is_regular_file(file, error))
+                fail(object, field, "no template file \"" + path + "\"");
             plan = read_template_at(context_, path, stack_);
         }
         for (const std::string& used : plan->templates_used) {
             if (std::find(stack_.begin(), stack_.end(), used) != stack_.end()) {
-                fail(object, field, "template \"" + path + "\" includes \"" + used + "\", which includes it (" + chain() + ")");
+                fail(object, field,
+                     "template \"" + path + "\" includes \"" + used + "\", which includes it (" + chain() +
+                         ")");
             }
         }
         used_.insert(path);
@@ -437,7 +463,8 @@ private:
         override_object(node, index, kInstanceKeys);
         if (auto overrides = node.find("overrides"); overrides != node.end()) {
             const int32_t object = index;
-            if (!overrides->is_object()) fail(object, "field \"overrides\"", "expected an object of paths" + got(*overrides));
+            if (!overrides->is_object())
+                fail(object, "field \"overrides\"", "expected an object of paths" + got(*overrides));
             PlanPaths paths(source);
             for (const auto& [key, change] : overrides->items()) {
                 const std::string label = "overrides \"" + key + "\"";
@@ -471,14 +498,18 @@ private:
         const std::function<void(const TypeDesc&, Value&)> resolve_one = [&](const TypeDesc& ref, Value& v) {
             resolve(ref, v, paths, *site);
         };
-        const std::function<void(const Value&)> check_one = [&](const Value& binding) { check_binding(binding, *site); };
+        const std::function<void(const Value&)> check_one = [&](const Value& binding) {
+            check_binding(binding, *site);
+        };
         for (const OpRef& at : own_ops_) {
             ComponentPlan& component = plan_->objects[at.object].components[at.component];
             FieldOp& op = component.fields[at.op];
             FieldSite here(plan_->file, path_fn(at.object), component.type->name, op.field->name);
             site = &here;
-            if (op.value.flags & Value::kHasRefs) for_each_pending_ref(*op.field->type, op.value, here, resolve_one);
-            if (op.value.flags & Value::kHasBinding) for_each_binding(*op.field->type, op.value, here, check_one);
+            if (op.value.flags & Value::kHasRefs)
+                for_each_pending_ref(*op.field->type, op.value, here, resolve_one);
+            if (op.value.flags & Value::kHasBinding)
+                for_each_binding(*op.field->type, op.value, here, check_one);
         }
     }
 
@@ -501,7 +532,8 @@ private:
         if (ref.kind == ValueKind::ComponentRef) {
             const std::type_info& wanted = *ref.ref_target;
             if (v.component_type && !is_a(*v.component_type, wanted)) {
-                site.fail("a " + v.component_type->name + " does not fit a reference to " + registered_name(wanted));
+                site.fail("a " + v.component_type->name + " does not fit a reference to " +
+                          registered_name(wanted));
             }
             const auto& components = plan_->objects[static_cast<size_t>(target)].components;
             v.component = -1;
@@ -565,7 +597,8 @@ private:
 };
 
 std::shared_ptr<const ScenePlan> template_from_text(const LoadContext& context, std::string_view text,
-                                                    const std::string& file, std::vector<std::string>& stack) {
+                                                    const std::string& file,
+                                                    std::vector<std::string>& stack) {
     nlohmann::json document = parse_content_json(text, file);
     return FileReader(context, file, stack).template_file(document);
 }

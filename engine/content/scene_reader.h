@@ -30,7 +30,8 @@ class TemplateCache {
 public:
     std::shared_ptr<const ScenePlan> find(const std::string& content_path) const;
     // Keeps the first plan stored under a path and returns it.
-    std::shared_ptr<const ScenePlan> add(const std::string& content_path, std::shared_ptr<const ScenePlan> plan);
+    std::shared_ptr<const ScenePlan> add(const std::string& content_path,
+                                         std::shared_ptr<const ScenePlan> plan);
     void clear();
 
 private:
@@ -42,7 +43,7 @@ private:
 // numbers only, settings, assets and templates cannot be named, and
 // templates are not cached.
 struct LoadContext {
-    std::filesystem::path root;  // the content folder
+    std::filesystem::path root;        // the content folder
     const TypeTable* types = nullptr;  // nullptr: the registry itself, so main thread only
     AssetRegistry* assets = nullptr;
     const LayerTable* layers = nullptr;

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-Settings::Settings(nlohmann::json document, std::string file) : document_(std::move(document)), file_(std::move(file)) {
+Settings::Settings(nlohmann::json document, std::string file)
+    : document_(std::move(document)), file_(std::move(file)) {
     if (!document_.is_object()) throw ContentError(file_, "", "", "expected an object of settings");
 }
 
@@ -30,12 +31,16 @@ const nlohmann::json& Settings::require(std::string_view key, bool ok(const nloh
     const std::string where = "setting \"" + std::string(key) + "\"";
     const nlohmann::json* value = find(key);
     if (!value) throw ContentError(file_, "", where, "missing");
-    if (!ok(*value)) throw ContentError(file_, "", where, std::string("expected ") + expected + ", got " + describe_json(*value));
+    if (!ok(*value))
+        throw ContentError(file_, "", where,
+                           std::string("expected ") + expected + ", got " + describe_json(*value));
     return *value;
 }
 
 std::string Settings::text(std::string_view key) const {
-    return require(key, [](const nlohmann::json& v) { return v.is_string(); }, "a string").get<std::string>();
+    return require(
+               key, [](const nlohmann::json& v) { return v.is_string(); }, "a string")
+        .get<std::string>();
 }
 
 int32_t Settings::integer(std::string_view key) const {
@@ -43,18 +48,22 @@ int32_t Settings::integer(std::string_view key) const {
         key,
         [](const nlohmann::json& v) {
             auto i = json_integer(v);
-            return i && *i >= std::numeric_limits<int32_t>::min() && *i <= std::numeric_limits<int32_t>::max();
+            return i && *i >= std::numeric_limits<int32_t>::min() &&
+                   *i <= std::numeric_limits<int32_t>::max();
         },
         "an integer");
     return static_cast<int32_t>(*json_integer(v));
 }
 
 float Settings::number(std::string_view key) const {
-    return *json_float(require(key, [](const nlohmann::json& v) { return json_float(v).has_value(); }, "a number"));
+    return *json_float(require(
+        key, [](const nlohmann::json& v) { return json_float(v).has_value(); }, "a number"));
 }
 
 bool Settings::flag(std::string_view key) const {
-    return require(key, [](const nlohmann::json& v) { return v.is_boolean(); }, "true or false").get<bool>();
+    return require(
+               key, [](const nlohmann::json& v) { return v.is_boolean(); }, "true or false")
+        .get<bool>();
 }
 
 }  // namespace engine

@@ -29,7 +29,8 @@ public:
     bool flag(std::string_view key) const;
 
 private:
-    const nlohmann::json& require(std::string_view key, bool ok(const nlohmann::json&), const char* expected) const;
+    const nlohmann::json& require(std::string_view key, bool ok(const nlohmann::json&),
+                                  const char* expected) const;
 
     nlohmann::json document_ = nlohmann::json::object();
     std::string file_ = "settings";

@@ -16,7 +16,10 @@ namespace engine {
 
 FieldSite::FieldSite(const std::string& file, std::function<std::string()> object_path, std::string component,
                      std::string field)
-    : file_(file), object_path_(std::move(object_path)), component_(std::move(component)), path_(std::move(field)) {}
+    : file_(file),
+      object_path_(std::move(object_path)),
+      component_(std::move(component)),
+      path_(std::move(field)) {}
 
 std::string FieldSite::label() const {
     if (!component_.empty()) {
@@ -46,7 +49,9 @@ private:
     size_t size_;
 };
 
-std::string got(const nlohmann::json& json) { return ", got " + describe_json(json); }
+std::string got(const nlohmann::json& json) {
+    return ", got " + describe_json(json);
+}
 
 // What a container learns from its items.
 constexpr uint8_t kInner = Value::kHasRefs | Value::kHasBinding;
@@ -63,25 +68,55 @@ public:
                 if (!json.is_boolean()) site_.fail("expected true or false" + got(json));
                 v.s.b = json.get<bool>();
                 break;
-            case ValueKind::Int: v.s.i = read_int(json, "an integer"); break;
-            case ValueKind::Float: v.s.f[0] = read_float(json); break;
+            case ValueKind::Int:
+                v.s.i = read_int(json, "an integer");
+                break;
+            case ValueKind::Float:
+                v.s.f[0] = read_float(json);
+                break;
             case ValueKind::String:
                 if (!json.is_string()) site_.fail("expected a string" + got(json));
                 v.text = json.get<std::string>();
                 break;
-            case ValueKind::Vec2: read_floats(json, 2, 2, v); break;
-            case ValueKind::Vec3: read_floats(json, 3, 3, v); break;
-            case ValueKind::Vec4: read_floats(json, 4, 4, v); break;
-            case ValueKind::Quat: read_rotation(json, v); break;
-            case ValueKind::Color: read_color(json, v); break;
-            case ValueKind::LayerMask: v.s.bits = read_mask(json); break;
-            case ValueKind::Enum: v.s.i = read_enum(type, json); break;
-            case ValueKind::ObjectRef: read_object_ref(json, v); break;
-            case ValueKind::ComponentRef: read_component_ref(json, v); break;
-            case ValueKind::Array: read_array(type, json, v); break;
-            case ValueKind::Record: read_record(type, json, v); break;
-            case ValueKind::Argument: read_argument(json, v); break;
-            case ValueKind::Custom: read_asset(type, json, v); break;
+            case ValueKind::Vec2:
+                read_floats(json, 2, 2, v);
+                break;
+            case ValueKind::Vec3:
+                read_floats(json, 3, 3, v);
+                break;
+            case ValueKind::Vec4:
+                read_floats(json, 4, 4, v);
+                break;
+            case ValueKind::Quat:
+                read_rotation(json, v);
+                break;
+            case ValueKind::Color:
+                read_color(json, v);
+                break;
+            case ValueKind::LayerMask:
+                v.s.bits = read_mask(json);
+                break;
+            case ValueKind::Enum:
+                v.s.i = read_enum(type, json);
+                break;
+            case ValueKind::ObjectRef:
+                read_object_ref(json, v);
+                break;
+            case ValueKind::ComponentRef:
+                read_component_ref(json, v);
+                break;
+            case ValueKind::Array:
+                read_array(type, json, v);
+                break;
+            case ValueKind::Record:
+                read_record(type, json, v);
+                break;
+            case ValueKind::Argument:
+                read_argument(json, v);
+                break;
+            case ValueKind::Custom:
+                read_asset(type, json, v);
+                break;
         }
         return v;
     }
@@ -122,7 +157,8 @@ private:
 
     void read_floats(const nlohmann::json& json, size_t least, size_t most, Value& v) {
         auto expected = [&] {
-            std::string n = least == most ? std::to_string(least) : std::to_string(least) + " or " + std::to_string(most);
+            std::string n =
+                least == most ? std::to_string(least) : std::to_string(least) + " or " + std::to_string(most);
             return "expected an array of " + n + " numbers" + got(json);
         };
         if (!json.is_array() || json.size() < least || json.size() > most) site_.fail(expected());
@@ -141,7 +177,8 @@ private:
         } else {
             q.x = v.s.f[0], q.y = v.s.f[1], q.z = v.s.f[2], q.w = v.s.f[3];
             const float length = glm::length(q);
-            if (!(length > 1e-6f) || !std::isfinite(length)) site_.fail("a rotation quaternion cannot have length 0");
+            if (!(length > 1e-6f) || !std::isfinite(length))
+                site_.fail("a rotation quaternion cannot have length 0");
             q = q / length;
         }
         v.s.f[0] = q.x, v.s.f[1] = q.y, v.s.f[2] = q.z, v.s.f[3] = q.w;
@@ -254,7 +291,8 @@ private:
     void read_component_ref(const nlohmann::json& json, Value& v) {
         if (!json.is_object()) return read_object_ref(json, v);
         for (const auto& [key, item] : json.items()) {
-            if (key != "object" && key != "type") site_.fail("unknown key \"" + key + "\" in a component reference");
+            if (key != "object" && key != "type")
+                site_.fail("unknown key \"" + key + "\" in a component reference");
         }
         if (!json.contains("object")) site_.fail("expected {\"object\": path, \"type\": name}" + got(json));
         pending_path(json["object"], v);
@@ -262,7 +300,8 @@ private:
             const nlohmann::json& name = json["type"];
             if (!name.is_string()) site_.fail("expected a component type name" + got(name));
             const std::string& type_name = name.get_ref<const std::string&>();
-            v.component_type = options_.types ? options_.types->find(type_name) : Registry::instance().find(type_name);
+            v.component_type =
+                options_.types ? options_.types->find(type_name) : Registry::instance().find(type_name);
             if (!v.component_type) site_.fail("unknown component type " + describe_json(name));
         }
     }
@@ -339,7 +378,8 @@ private:
     }
 
     void read_asset(const TypeDesc& type, const nlohmann::json& json, Value& v) {
-        if (type.custom_kind.empty() || !type.set_custom) site_.fail(type.name + " cannot be set from content");
+        if (type.custom_kind.empty() || !type.set_custom)
+            site_.fail(type.name + " cannot be set from content");
         if (json.is_null()) {
             v.flags |= Value::kNull;
             return;
@@ -365,7 +405,8 @@ private:
 
 }  // namespace
 
-Value read_value(const TypeDesc& type, const nlohmann::json& json, const ReadOptions& options, FieldSite& site) {
+Value read_value(const TypeDesc& type, const nlohmann::json& json, const ReadOptions& options,
+                 FieldSite& site) {
     return Reader(options, site).read(type, json);
 }
 
@@ -397,7 +438,8 @@ void for_each_pending_ref(const TypeDesc& type, Value& value, FieldSite& site,
                 for_each_pending_ref(*value.fields[i]->type, value.items[i], site, visit);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -431,24 +473,45 @@ GameObject* target_object(const Value& value, int32_t base, const ApplyTargets& 
 
 }  // namespace
 
-void apply_value(const TypeDesc& type, const Value& v, void* address, int32_t base, const ApplyTargets& targets) {
+void apply_value(const TypeDesc& type, const Value& v, void* address, int32_t base,
+                 const ApplyTargets& targets) {
     const float* f = v.s.f;
     switch (type.kind) {
-        case ValueKind::Bool: *static_cast<bool*>(address) = v.s.b; break;
-        case ValueKind::Int: *static_cast<int32_t*>(address) = static_cast<int32_t>(v.s.i); break;
-        case ValueKind::Float: *static_cast<float*>(address) = f[0]; break;
-        case ValueKind::String: *static_cast<std::string*>(address) = v.text; break;
-        case ValueKind::Vec2: *static_cast<Vec2*>(address) = Vec2(f[0], f[1]); break;
-        case ValueKind::Vec3: *static_cast<Vec3*>(address) = Vec3(f[0], f[1], f[2]); break;
-        case ValueKind::Vec4: *static_cast<Vec4*>(address) = Vec4(f[0], f[1], f[2], f[3]); break;
+        case ValueKind::Bool:
+            *static_cast<bool*>(address) = v.s.b;
+            break;
+        case ValueKind::Int:
+            *static_cast<int32_t*>(address) = static_cast<int32_t>(v.s.i);
+            break;
+        case ValueKind::Float:
+            *static_cast<float*>(address) = f[0];
+            break;
+        case ValueKind::String:
+            *static_cast<std::string*>(address) = v.text;
+            break;
+        case ValueKind::Vec2:
+            *static_cast<Vec2*>(address) = Vec2(f[0], f[1]);
+            break;
+        case ValueKind::Vec3:
+            *static_cast<Vec3*>(address) = Vec3(f[0], f[1], f[2]);
+            break;
+        case ValueKind::Vec4:
+            *static_cast<Vec4*>(address) = Vec4(f[0], f[1], f[2], f[3]);
+            break;
         case ValueKind::Quat: {
             Quat& q = *static_cast<Quat*>(address);
             q.x = f[0], q.y = f[1], q.z = f[2], q.w = f[3];
             break;
         }
-        case ValueKind::Color: *static_cast<Color*>(address) = Color{f[0], f[1], f[2], f[3]}; break;
-        case ValueKind::LayerMask: static_cast<LayerMask*>(address)->bits = v.s.bits; break;
-        case ValueKind::Enum: type.set_enum(address, v.s.i); break;
+        case ValueKind::Color:
+            *static_cast<Color*>(address) = Color{f[0], f[1], f[2], f[3]};
+            break;
+        case ValueKind::LayerMask:
+            static_cast<LayerMask*>(address)->bits = v.s.bits;
+            break;
+        case ValueKind::Enum:
+            type.set_enum(address, v.s.i);
+            break;
         case ValueKind::ObjectRef:
             if (!type.set_ref(address, target_object(v, base, targets))) {
                 throw std::logic_error("object reference of the wrong type");
@@ -476,11 +539,21 @@ void apply_value(const TypeDesc& type, const Value& v, void* address, int32_t ba
         case ValueKind::Argument: {
             Arg& arg = *static_cast<Arg*>(address);
             switch (v.arg) {
-                case ArgKind::None: arg = std::monostate{}; break;
-                case ArgKind::Int: arg = static_cast<int32_t>(v.s.i); break;
-                case ArgKind::Float: arg = f[0]; break;
-                case ArgKind::String: arg = v.text; break;
-                case ArgKind::Object: arg = Ref<GameObject>(target_object(v, base, targets)); break;
+                case ArgKind::None:
+                    arg = std::monostate{};
+                    break;
+                case ArgKind::Int:
+                    arg = static_cast<int32_t>(v.s.i);
+                    break;
+                case ArgKind::Float:
+                    arg = f[0];
+                    break;
+                case ArgKind::String:
+                    arg = v.text;
+                    break;
+                case ArgKind::Object:
+                    arg = Ref<GameObject>(target_object(v, base, targets));
+                    break;
             }
             break;
         }

@@ -67,17 +67,18 @@ private:
 };
 
 struct ReadOptions {
-    const TypeTable* types = nullptr;        // nullptr: the registry itself (main thread only)
-    const LayerTable* layers = nullptr;      // nullptr: layers by number only
-    const Settings* settings = nullptr;      // nullptr: {"setting": key} refused
-    AssetRegistry* assets = nullptr;         // nullptr: assets refused
+    const TypeTable* types = nullptr;    // nullptr: the registry itself (main thread only)
+    const LayerTable* layers = nullptr;  // nullptr: layers by number only
+    const Settings* settings = nullptr;  // nullptr: {"setting": key} refused
+    AssetRegistry* assets = nullptr;     // nullptr: assets refused
     bool allow_references = true;
     // Checks a template named as an asset (it is made later, on the main thread).
     std::function<void(const std::string& content_path, FieldSite& site)> check_template;
 };
 
 // Reads `json` as a value of `type`; throws ContentError through `site`.
-Value read_value(const TypeDesc& type, const nlohmann::json& json, const ReadOptions& options, FieldSite& site);
+Value read_value(const TypeDesc& type, const nlohmann::json& json, const ReadOptions& options,
+                 FieldSite& site);
 
 // An object's layer: a number from 0 to 31 or a name from the layer table.
 int read_layer(const nlohmann::json& json, const ReadOptions& options, FieldSite& site);
@@ -97,7 +98,8 @@ struct ApplyTargets {
 };
 
 // Writes `value` into the field at `address`. References are relative to `base`.
-void apply_value(const TypeDesc& type, const Value& value, void* address, int32_t base, const ApplyTargets& targets);
+void apply_value(const TypeDesc& type, const Value& value, void* address, int32_t base,
+                 const ApplyTargets& targets);
 
 // Reads a plain-data value (no references) straight into `out`: for asset
 // loaders that keep their records in JSON files.

@@ -50,7 +50,8 @@ bool load_content_input(const uint8_t* data, size_t size) {
         world.step(1.0f / 60);
     } catch (const engine::ContentError&) {
         if (!world.roots().empty()) broken("a refused scene left objects behind");
-        if (engine::detail::HandleTable::instance().live_count() != handles) broken("a refused scene leaked handles");
+        if (engine::detail::HandleTable::instance().live_count() != handles)
+            broken("a refused scene leaked handles");
     }
     if (!loaded) {
         try {

@@ -40,7 +40,9 @@ struct LevelEntry {
     std::vector<Wave> Waves_Count;
     int32_t Reward = 0;
     static void reflect(engine::RecordBuilder<LevelEntry>& r) {
-        r.field("Level", &LevelEntry::Level).field("Waves_Count", &LevelEntry::Waves_Count).field("Reward", &LevelEntry::Reward);
+        r.field("Level", &LevelEntry::Level)
+            .field("Waves_Count", &LevelEntry::Waves_Count)
+            .field("Reward", &LevelEntry::Reward);
     }
 };
 
@@ -53,7 +55,10 @@ public:
     int fired = 0;
     void Fire() { ++fired; }
     static void reflect(engine::TypeBuilder<Gun>& t) {
-        t.field("Damage", &Gun::Damage).field("Range", &Gun::Range).field("Shot", &Gun::Shot).field("mask", &Gun::mask);
+        t.field("Damage", &Gun::Damage)
+            .field("Range", &Gun::Range)
+            .field("Shot", &Gun::Shot)
+            .field("mask", &Gun::mask);
         t.method("Fire", &Gun::Fire);
     }
 };
@@ -165,8 +170,8 @@ public:
     Ref<GameObject> Watch;
     void awake() override {
         if (!journal) return;
-        note("awake " + game_object().path() + (Watch ? " sees " + Watch->path() : " sees nothing") +
-             " of " + std::to_string(world().roots().size()) + " roots");
+        note("awake " + game_object().path() + (Watch ? " sees " + Watch->path() : " sees nothing") + " of " +
+             std::to_string(world().roots().size()) + " roots");
     }
     void start() override {
         if (journal) note("start " + game_object().path());

@@ -19,35 +19,25 @@ struct BadFile {
 
 // Templates and assets named here live in the fixture folder, shown as "fixtures/...".
 const BadFile kBadFiles[] = {
-    {"malformed JSON",
-     R"({"objects": [})",
+    {"malformed JSON", R"({"objects": [})",
      R"(content/scenes/bad.json: line 1, column 14: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal)"},
-    {"not an object",
-     R"([])",
+    {"not an object", R"([])",
      R"(content/scenes/bad.json: a scene file is {"objects": [...]}, got an empty array)"},
-    {"unknown top-level key",
-     R"({"objects": [], "extra": 1})",
+    {"unknown top-level key", R"({"objects": [], "extra": 1})",
      R"(content/scenes/bad.json: unknown key "extra")"},
-    {"object without a name",
-     R"({"objects": [{"tag": "x"}]})",
+    {"object without a name", R"({"objects": [{"tag": "x"}]})",
      R"(content/scenes/bad.json: objects[0]: missing "name")"},
-    {"misspelt object key",
-     R"({"objects": [{"name": "A", "compnents": []}]})",
+    {"misspelt object key", R"({"objects": [{"name": "A", "compnents": []}]})",
      R"(content/scenes/bad.json: A: unknown key "compnents")"},
-    {"name with a slash",
-     R"({"objects": [{"name": "A/B"}]})",
+    {"name with a slash", R"({"objects": [{"name": "A/B"}]})",
      R"(content/scenes/bad.json: objects[0].name: name "A/B" cannot contain '/')"},
-    {"name ending in an index",
-     R"({"objects": [{"name": "Slot[1]"}]})",
+    {"name ending in an index", R"({"objects": [{"name": "Slot[1]"}]})",
      R"(content/scenes/bad.json: objects[0].name: name "Slot[1]" cannot end in [...], which paths use for same-named siblings)"},
-    {"empty name",
-     R"({"objects": [{"name": ""}]})",
+    {"empty name", R"({"objects": [{"name": ""}]})",
      R"(content/scenes/bad.json: objects[0].name: an object name cannot be empty)"},
-    {"unknown component type",
-     R"({"objects": [{"name": "Player", "components": [{"type": "Camra"}]}]})",
+    {"unknown component type", R"({"objects": [{"name": "Player", "components": [{"type": "Camra"}]}]})",
      R"(content/scenes/bad.json: Player: component "Camra": unknown component type)"},
-    {"abstract component type",
-     R"({"objects": [{"name": "Player", "components": [{"type": "Abstract"}]}]})",
+    {"abstract component type", R"({"objects": [{"name": "Player", "components": [{"type": "Abstract"}]}]})",
      R"(content/scenes/bad.json: Player: component "Abstract": this type cannot be created (it is abstract))"},
     {"unknown field",
      R"({"objects": [{"name": "Player", "children": [{"name": "Camera", "components": [{"type": "Gun", "fields": {"Dammage": 1}}]}]}]})",
@@ -76,11 +66,9 @@ const BadFile kBadFiles[] = {
     {"enum value not a member",
      R"({"objects": [{"name": "S", "components": [{"type": "Soldier", "fields": {"Type": 7}}]}]})",
      R"(content/scenes/bad.json: S: component "Soldier" field "Type": expected one of Rifle (0), Rocket (1), Sniper (2), got 7)"},
-    {"unknown layer name",
-     R"({"objects": [{"name": "Player", "layer": "Enemies"}]})",
+    {"unknown layer name", R"({"objects": [{"name": "Player", "layer": "Enemies"}]})",
      R"(content/scenes/bad.json: Player: field "layer": unknown layer "Enemies")"},
-    {"layer out of range",
-     R"({"objects": [{"name": "Player", "layer": 40}]})",
+    {"layer out of range", R"({"objects": [{"name": "Player", "layer": 40}]})",
      R"(content/scenes/bad.json: Player: field "layer": layer 40 is outside 0..31)"},
     {"unknown layer in a mask",
      R"({"objects": [{"name": "Player", "components": [{"type": "Gun", "fields": {"mask": ["Enemy", "Ghosts"]}}]}]})",
@@ -103,14 +91,11 @@ const BadFile kBadFiles[] = {
     {"missing template file",
      R"({"objects": [{"name": "Level", "children": [{"template": "templates/none.json"}]}]})",
      R"(content/scenes/bad.json: Level: children[0].template: no template file "templates/none.json")"},
-    {"scene used as a template",
-     R"({"objects": [{"template": "scenes/menu.json"}]})",
+    {"scene used as a template", R"({"objects": [{"template": "scenes/menu.json"}]})",
      R"(fixtures/scenes/menu.json: this is a scene file; a template file is {"root": {...}})"},
-    {"template including itself",
-     R"({"objects": [{"template": "templates/bad/cycle_a.json"}]})",
+    {"template including itself", R"({"objects": [{"template": "templates/bad/cycle_a.json"}]})",
      R"(fixtures/templates/bad/cycle_b.json: root.template: template "templates/bad/cycle_a.json" includes itself (templates/bad/cycle_a.json -> templates/bad/cycle_b.json -> templates/bad/cycle_a.json))"},
-    {"fault inside a template",
-     R"({"objects": [{"template": "templates/bad/broken.json"}]})",
+    {"fault inside a template", R"({"objects": [{"template": "templates/bad/broken.json"}]})",
      R"(fixtures/templates/bad/broken.json: Broken: component "Gun": unknown field "Dmg")"},
     {"override of an object the template lacks",
      R"({"objects": [{"template": "templates/soldier.json", "overrides": {"Body/Nope": {"active": false}}}]})",
@@ -139,30 +124,24 @@ const BadFile kBadFiles[] = {
     {"misspelt transform key",
      R"({"objects": [{"name": "G", "transform": {"position": [0, 0, 0], "rotate": [0, 0, 0]}}]})",
      R"(content/scenes/bad.json: G: field "transform": unknown key "rotate")"},
-    {"zero quaternion",
-     R"({"objects": [{"name": "G", "transform": {"rotation": [0, 0, 0, 0]}}]})",
+    {"zero quaternion", R"({"objects": [{"name": "G", "transform": {"rotation": [0, 0, 0, 0]}}]})",
      R"(content/scenes/bad.json: G: field "transform.rotation": a rotation quaternion cannot have length 0)"},
     {"short hex colour",
      R"({"objects": [{"name": "G", "components": [{"type": "Controller", "fields": {"Tint": "#ff80"}}]}]})",
      R"(content/scenes/bad.json: G: component "Controller" field "Tint": expected a colour "#rrggbb" or "#rrggbbaa", got "#ff80")"},
-    {"flag that is not a bool",
-     R"({"objects": [{"name": "G", "active": "yes"}]})",
+    {"flag that is not a bool", R"({"objects": [{"name": "G", "active": "yes"}]})",
      R"(content/scenes/bad.json: G: field "active": expected true or false, got "yes")"},
-    {"children not a list",
-     R"({"objects": [{"name": "G", "children": {"name": "H"}}]})",
+    {"children not a list", R"({"objects": [{"name": "G", "children": {"name": "H"}}]})",
      R"(content/scenes/bad.json: G: field "children": expected an array, got an object)"},
-    {"empty file",
-     R"()",
+    {"empty file", R"()",
      R"(content/scenes/bad.json: line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal)"},
-    {"tag that is not a string",
-     R"({"objects": [{"name": "\u00e9t\u00e9"}, {"name": "x", "tag": 5}]})",
+    {"tag that is not a string", R"({"objects": [{"name": "\u00e9t\u00e9"}, {"name": "x", "tag": 5}]})",
      R"(content/scenes/bad.json: x: field "tag": expected a string, got 5)"},
     // Found by the fuzzer: the parser reports a number too large for a double apart from syntax errors.
     {"number too large for the parser",
      R"({"objects": [{"name": "A", "components": [{"type": "Gun", "fields": {"Range": 1e390}}]}]})",
      R"(content/scenes/bad.json: line 1, column 79: number overflow parsing '1e390')"},
-    {"invalid UTF-8",
-     "{\"objects\": [{\"name\": \"\xff\"}]}",
+    {"invalid UTF-8", "{\"objects\": [{\"name\": \"\xff\"}]}",
      R"(content/scenes/bad.json: line 1, column 24: syntax error while parsing value - invalid string: ill-formed UTF-8 byte)"},
 };
 
@@ -204,7 +183,8 @@ TEST_F(BadContent, FilesThatCannotBeReadAreRefusedByName) {
     } cases[] = {
         {"scenes/none.json", "fixtures/scenes/none.json: no such file"},
         {"../fixtures/scenes/fixture.json",
-         "fixtures/../fixtures/scenes/fixture.json: content path \"../fixtures/scenes/fixture.json\" leaves the "
+         "fixtures/../fixtures/scenes/fixture.json: content path \"../fixtures/scenes/fixture.json\" leaves "
+         "the "
          "content folder"},
         {"/etc/passwd", "/etc/passwd: content path \"/etc/passwd\" must be relative to the content folder"},
         {"templates/soldier.json",
@@ -223,7 +203,8 @@ TEST_F(BadContent, FilesThatCannotBeReadAreRefusedByName) {
 }
 
 TEST_F(BadContent, AFileOverTheSizeLimitIsRefusedBeforeParsing) {
-    const std::string big = "{\"objects\": [], \"pad\": \"" + std::string(engine::kMaxContentFileBytes, ' ') + "\"}";
+    const std::string big =
+        "{\"objects\": [], \"pad\": \"" + std::string(engine::kMaxContentFileBytes, ' ') + "\"}";
     try {
         content().add_scene_text(big, "content/scenes/big.json");
         FAIL() << "loaded";
@@ -248,7 +229,8 @@ TEST_F(BadContent, AFileOverTheSizeLimitIsRefusedBeforeParsing) {
 TEST_F(BadContent, NestingUpToTheLimitIsFineAndOneLevelMoreIsNot) {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_NO_THROW(engine::parse_content_json(nested(engine::kMaxJsonDepth), "deep.json"));
-    EXPECT_THROW(engine::parse_content_json(nested(engine::kMaxJsonDepth + 1), "deep.json"), engine::ContentError);
+    EXPECT_THROW(engine::parse_content_json(nested(engine::kMaxJsonDepth + 1), "deep.json"),
+                 engine::ContentError);
     // Brackets inside strings do not count.
     EXPECT_NO_THROW(engine::parse_content_json("[\"" + std::string(100, '[') + "\\\"[\"]", "deep.json"));
 }

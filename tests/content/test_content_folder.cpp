@@ -40,12 +40,14 @@ TEST_F(ContentFolder, SettingsAreReadByDottedKeyWithTheirTypesChecked) {
         std::function<void()> read;
         std::string error;
     } cases[] = {
-        {[&] { settings.text("links.privacy"); }, R"(fixtures/settings.json: setting "links.privacy": missing)"},
+        {[&] { settings.text("links.privacy"); },
+         R"(fixtures/settings.json: setting "links.privacy": missing)"},
         {[&] { settings.text("tuning.retries"); },
          R"(fixtures/settings.json: setting "tuning.retries": expected a string, got 3)"},
         {[&] { settings.flag("links.store"); },
          R"(fixtures/settings.json: setting "links.store": expected true or false, got "https://example.com/store/shooter")"},
-        {[&] { settings.integer("links"); }, R"(fixtures/settings.json: setting "links": expected an integer, got an object)"},
+        {[&] { settings.integer("links"); },
+         R"(fixtures/settings.json: setting "links": expected an integer, got an object)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -59,7 +61,8 @@ TEST_F(ContentFolder, SettingsAreReadByDottedKeyWithTheirTypesChecked) {
 }
 
 TEST_F(ContentFolder, TheFolderGivesTheBuildListAndLayerNames) {
-    EXPECT_THAT(content().scenes().build_list(), testing::ElementsAre("scenes/menu.json", "scenes/game.json"));
+    EXPECT_THAT(content().scenes().build_list(),
+                testing::ElementsAre("scenes/menu.json", "scenes/game.json"));
     EXPECT_EQ(content().layers().find("Enemy"), 9);
     EXPECT_EQ(content().layers().name(8), "Player");
     EXPECT_EQ(content().layers().find("Ghosts"), std::nullopt);
@@ -80,7 +83,8 @@ TEST_F(ContentFolder, ABadFolderFileIsRefusedAndChangesNothing) {
          R"(content/layers.json: layer "Enemy": expected a number from 0 to 31, got 32)"},
         {"layers.json", R"({"layers": {"Enemy": 9, "Foe": 9}})",
          R"(content/layers.json: layer "Foe": layer 9 is already named "Enemy")"},
-        {"layers.json", R"(["Default"])", R"(content/layers.json: expected an object {"layers": {name: number}})"},
+        {"layers.json", R"(["Default"])",
+         R"(content/layers.json: expected an object {"layers": {name: number}})"},
         {"settings.json", R"(["a"])", R"(content/settings.json: expected an object of settings)"},
         {"settings.json", R"({"links": })",
          R"(content/settings.json: line 1, column 11: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal)"},

@@ -32,7 +32,8 @@ TEST(CorpusReplay, EveryCorpusFileLoadsOrIsRefusedCleanly) {
         SCOPED_TRACE(file.string());
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const bool ok = fuzz::load_content_input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        const bool ok =
+            fuzz::load_content_input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         loaded += ok;
         // The harness reads against the fixture folder, whose scenes and templates are all good.
         const std::filesystem::path folder = file.parent_path();

@@ -50,8 +50,8 @@ TEST_F(SceneLoading, ObjectsTakeTheirNamesTagsLayersFlagsAndPlacement) {
     EXPECT_FALSE(at("Level/Spawn[1]").active_self());
 
     EXPECT_EQ(at("Player").tag(), "Player");
-    EXPECT_EQ(at("Player").layer(), 8);    // by name from layers.json
-    EXPECT_EQ(at("Canvas").layer(), 5);    // by number
+    EXPECT_EQ(at("Player").layer(), 8);  // by name from layers.json
+    EXPECT_EQ(at("Canvas").layer(), 5);  // by number
     EXPECT_EQ(at("Level").tag(), "Untagged");
     EXPECT_EQ(at("Level").layer(), 0);
     EXPECT_TRUE(at("Player/Camera").active_in_hierarchy());
@@ -61,17 +61,17 @@ TEST_F(SceneLoading, TemplateInstancesKeepWhatTheyDoNotOverride) {
     GameObject& enemy = at("Level/Enemy_1");  // renamed instance
     EXPECT_EQ(enemy.tag(), "Enemy");
     EXPECT_EQ(enemy.layer(), 9);
-    EXPECT_EQ(enemy.transform().local_position(), Vec3(10, 0, 5));              // overridden
+    EXPECT_EQ(enemy.transform().local_position(), Vec3(10, 0, 5));                          // overridden
     expect_near(enemy.transform().local_rotation(), engine::quat_from_euler({0, 180, 0}));  // kept
     EXPECT_EQ(enemy.transform().local_scale(), Vec3(1.5f));
-    EXPECT_EQ(component<sample::Soldier>("Level/Enemy_1").E_Health, 60);        // overridden field
+    EXPECT_EQ(component<sample::Soldier>("Level/Enemy_1").E_Health, 60);                // overridden field
     EXPECT_EQ(component<sample::Soldier>("Level/Enemy_1").Type, sample::Kind::Rocket);  // kept field
-    ASSERT_EQ(enemy.get_components<sample::Soldier>().size(), 1u);             // merged, not added
+    ASSERT_EQ(enemy.get_components<sample::Soldier>().size(), 1u);                      // merged, not added
 
     EXPECT_TRUE(at("Level/Enemy_1/Body/Muzzle").active_self());  // child override
     EXPECT_EQ(component<sample::Gun>("Level/Enemy_1/Body/Muzzle").Damage, 80);
     EXPECT_EQ(component<sample::Rifle>("Level/Enemy_1/Body/Carbine").Zoom, 2.5f);  // nested template, renamed
-    EXPECT_EQ(enemy.find_child("Marker")->sibling_index(), 1u);                  // added after the template's own
+    EXPECT_EQ(enemy.find_child("Marker")->sibling_index(), 1u);  // added after the template's own
 
     // The second instance is the template untouched.
     GameObject& plain = at("Level/Soldier");
@@ -112,9 +112,9 @@ TEST_F(SceneLoading, FieldsOfEveryKindTakeTheirValues) {
     EXPECT_EQ(game.Preferred, sample::Kind::Sniper);  // by member name
     EXPECT_EQ(game.Fallback, sample::Kind::Rocket);   // by value
     EXPECT_TRUE(game.Alert);
-    EXPECT_EQ(game.Lvl, 3);                                   // from settings.json
+    EXPECT_EQ(game.Lvl, 3);                                      // from settings.json
     EXPECT_EQ(game.Store, "https://example.com/store/shooter");  // from settings.json
-    EXPECT_EQ(game.Speed, 3.0f);                              // an integer is a fine float
+    EXPECT_EQ(game.Speed, 3.0f);                                 // an integer is a fine float
     EXPECT_EQ(game.Tint, (engine::Color{1, 128 / 255.0f, 0, 1}));
     EXPECT_EQ(game.Stick, engine::Vec2(0.5f, -0.5f));
     EXPECT_EQ(game.Offset, Vec3(0, 1.5f, 0));
@@ -160,7 +160,8 @@ TEST_F(SceneLoading, EventBindingsCallTheBoundMethodsWithTheirArguments) {
     auto& button = component<sample::Button>("Canvas");
     auto& hud = component<sample::Hud>("Canvas/Hud");
     button.onClick.invoke();
-    EXPECT_THAT(hud.got, ElementsAre("switch", "select 3", "sensitivity 0.50", "say hello", "show Player/Camera"));
+    EXPECT_THAT(hud.got,
+                ElementsAre("switch", "select 3", "sensitivity 0.50", "say hello", "show Player/Camera"));
     hud.got.clear();
     button.onValueChanged.invoke(0.25f);  // no argument of its own: the slider's value goes through
     EXPECT_THAT(hud.got, ElementsAre("sensitivity 0.25"));
@@ -195,7 +196,9 @@ namespace {
 struct Key {
     float time = 0;
     engine::Vec3 position{0, 0, 0};
-    static void reflect(engine::RecordBuilder<Key>& r) { r.field("time", &Key::time).field("position", &Key::position); }
+    static void reflect(engine::RecordBuilder<Key>& r) {
+        r.field("time", &Key::time).field("position", &Key::position);
+    }
 };
 struct Clip {
     std::string name;
@@ -203,13 +206,17 @@ struct Clip {
     std::vector<Key> keys;
     engine::Ref<GameObject> owner;
     static void reflect(engine::RecordBuilder<Clip>& r) {
-        r.field("name", &Clip::name).field("kind", &Clip::kind).field("keys", &Clip::keys).field("owner", &Clip::owner);
+        r.field("name", &Clip::name)
+            .field("kind", &Clip::kind)
+            .field("keys", &Clip::keys)
+            .field("owner", &Clip::owner);
     }
 };
 
 TEST(ReadData, APlainRecordIsReadStraightFromJsonWithTheSameRulesAndErrors) {
     Clip clip = engine::read_data<Clip>(
-        nlohmann::json::parse(R"({"name": "reload", "kind": "Sniper", "keys": [{"time": 0.5, "position": [0, 1, 0]}]})"),
+        nlohmann::json::parse(
+            R"({"name": "reload", "kind": "Sniper", "keys": [{"time": 0.5, "position": [0, 1, 0]}]})"),
         "content/anim/reload.json");
     EXPECT_EQ(clip.name, "reload");
     EXPECT_EQ(clip.kind, sample::Kind::Sniper);
@@ -223,8 +230,10 @@ TEST(ReadData, APlainRecordIsReadStraightFromJsonWithTheSameRulesAndErrors) {
     } cases[] = {
         {R"({"keys": [{"time": "soon"}]})",
          R"(content/anim/reload.json: field "keys[0].time": expected a number, got "soon")"},
-        {R"({"owner": "Player"})", R"(content/anim/reload.json: field "owner": object references cannot be used here)"},
-        {R"({"nmae": "x"})", R"(content/anim/reload.json: unknown field "nmae" of (anonymous namespace)::Clip)"},
+        {R"({"owner": "Player"})",
+         R"(content/anim/reload.json: field "owner": object references cannot be used here)"},
+        {R"({"nmae": "x"})",
+         R"(content/anim/reload.json: unknown field "nmae" of (anonymous namespace)::Clip)"},
     };
     for (const Case& c : cases) {
         try {

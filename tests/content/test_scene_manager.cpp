@@ -109,7 +109,8 @@ TEST_F(SceneManagerTest, ALoadReplacesTheSceneButKeepsPersistentObjects) {
     EXPECT_EQ(world.find_path("AdsManager"), &ads);
     EXPECT_EQ(world.find_path("Integration_Manager/Part"), &store_part);
     EXPECT_THAT(journal, ElementsAre("awake Menu sees nothing of 2 roots", "start Menu", "destroy Menu",
-                                     "awake PlayerController sees Map/Soldier[1] of 4 roots", "start PlayerController"));
+                                     "awake PlayerController sees Map/Soldier[1] of 4 roots",
+                                     "start PlayerController"));
     // The switch restarts the level clock, not the game clock.
     EXPECT_EQ(world.time().time_since_level_load(), 0.0);
     EXPECT_GT(world.time().time, clock_before);
@@ -173,7 +174,8 @@ TEST_F(SceneManagerTest, AFailedLoadIsDoneAndFailedAndTheOldSceneStays) {
         int index;
         std::string error;
     } cases[] = {
-        {1, R"(fixtures/templates/bad/broken.json: this is a template file; a scene file is {"objects": [...]})"},
+        {1,
+         R"(fixtures/templates/bad/broken.json: this is a template file; a scene file is {"objects": [...]})"},
         {2, "fixtures/scenes/none.json: no such file"},
         {7, "build.json: no scene at index 7 (the build list has 3)"},
     };
