@@ -118,6 +118,31 @@ void BM_LoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// A scene of nothing but roots: switching it in must not cost more per root as roots add up.
+void BM_LoadFlatScene(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    nlohmann::json roots = nlohmann::json::array();
+    for (int i = 0; i < objects; ++i) roots.push_back(unit(i % kGroups, i, "Unit"));
+    for (auto& root : roots) {
+        root["name"] = "Group_0";  // the references of unit() then point at real objects
+        root["components"][1]["fields"]["Weapon"] = "Group_0";
+        root["components"][1]["fields"]["Target"] = "Group_0";
+        root["components"][2]["fields"]["Watch"] = "Group_0";
+    }
+    const std::string path = "scenes/flat_" + std::to_string(objects) + ".json";
+    std::ofstream(bench_folder() / path) << nlohmann::json{{"objects", roots}}.dump(1);
+    Setup setup;
+    for (auto _ : state) {
+        auto made = setup.content->add_scene(path);
+        benchmark::DoNotOptimize(made.data());
+        state.PauseTiming();
+        setup.world.unload_scene();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = objects;
+}
+BENCHMARK(BM_LoadFlatScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // What the loading thread does: read and check the file into a plan.
 void BM_ReadScene(benchmark::State& state) {
     const std::string path = scene_file(static_cast<int>(state.range(0)));

@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kHolderName = "(scene being loaded)";
+constexpr const char* kRootHolderName = "(root)";
 
 // Properties and (empty) components; the fields come once every object exists.
 void shape(GameObject& object, const ObjectPlan& plan) {
@@ -74,7 +75,9 @@ bool SceneBuilder::step(size_t budget) {
     const auto& objects = plan_->objects;
     while (budget > 0 && objects_made_ < objects.size()) {
         const ObjectPlan& p = objects[objects_made_];
-        GameObject* parent = p.parent < 0 ? holder : made_[static_cast<size_t>(p.parent)];
+        // Each root waits in a holder of its own: moving it out is cheap however many roots there are.
+        GameObject* parent = p.parent < 0 ? &world_.create_object(kRootHolderName, holder)
+                                          : made_[static_cast<size_t>(p.parent)];
         GameObject& o = world_.create_object(p.name, parent);
         shape(o, p);
         made_[objects_made_++] = &o;

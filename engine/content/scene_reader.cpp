@@ -164,11 +164,12 @@ public:
         if (document.is_object() && document.contains("root") && !document.contains("objects")) {
             fail(-1, "", "this is a template file; a scene file is {\"objects\": [...]}");
         }
-        if (document.is_object()) check_keys(document, {"objects"}, -1, "", "");
-        if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
-            fail(-1, "", "a scene file is {\"objects\": [...]}" + got(document));
-        }
+        if (!document.is_object()) fail(-1, "", "a scene file is {\"objects\": [...]}" + got(document));
+        check_keys(document, {"objects"}, -1, "", "");
+        if (!document.contains("objects"))
+            fail(-1, "", "a scene file is {\"objects\": [...]}, without \"objects\"");
         const nlohmann::json& objects = document["objects"];
+        if (!objects.is_array()) fail(-1, "field \"objects\"", "expected an array" + got(objects));
         for (size_t i = 0; i < objects.size(); ++i) read_object(objects[i], -1, Slot{"objects", i});
         finish();
         return std::move(plan_);
@@ -178,10 +179,10 @@ public:
         if (document.is_object() && document.contains("objects") && !document.contains("root")) {
             fail(-1, "", "this is a scene file; a template file is {\"root\": {...}}");
         }
-        if (document.is_object()) check_keys(document, {"root"}, -1, "", "");
-        if (!document.is_object() || !document.contains("root")) {
-            fail(-1, "", "a template file is {\"root\": {...}}" + got(document));
-        }
+        if (!document.is_object()) fail(-1, "", "a template file is {\"root\": {...}}" + got(document));
+        check_keys(document, {"root"}, -1, "", "");
+        if (!document.contains("root"))
+            fail(-1, "", "a template file is {\"root\": {...}}, without \"root\"");
         read_object(document["root"], -1, Slot{"root"});
         finish();
         return std::move(plan_);
