@@ -1,0 +1,199 @@
+// One frame of a fight: N soldiers alerted around the player on a navigation
+// mesh, running, taking cover and shooting through their clip events (bullets
+// in the physics world, marks on the HUD), stepped at 60 frames a second after
+// ten seconds of warm-up. Each iteration is one frame; the median of the
+// repetitions is the figure.
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/controller.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/template.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_world.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/particle_system.h"
+#include "engine/services/off_screen_indicator.h"
+#include "game/enemies/enemy_bullet.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/enemies/register.h"
+#include "game/mission/game_controller.h"
+
+namespace {
+
+// Takes the soldiers' damage as the player controller would.
+class Target : public engine::Component {
+  public:
+    float taken = 0;
+    void Damage(float amount) { taken += amount; }
+    static void reflect(engine::TypeBuilder<Target>& t) { t.method("Damage", &Target::Damage); }
+};
+
+const char* kAnimator = R"({
+  "parameters": [
+    {"name": "Walk", "type": "bool"}, {"name": "Rifle", "type": "bool"},
+    {"name": "Alert", "type": "trigger"}, {"name": "Alert_Anim", "type": "int"},
+    {"name": "Run", "type": "trigger"}, {"name": "Cover", "type": "trigger"},
+    {"name": "CoverType", "type": "int"}, {"name": "Attack", "type": "bool"},
+    {"name": "EnemyType", "type": "int"}, {"name": "Hit", "type": "trigger"},
+    {"name": "Hit_Anim", "type": "int"}, {"name": "Death", "type": "trigger"},
+    {"name": "Death_Anim", "type": "int"}],
+  "states": [
+    {"name": "Idle", "loop": true}, {"name": "Alert"}, {"name": "Run", "loop": true},
+    {"name": "Cover", "loop": true},
+    {"name": "Attack", "clip": {"length": 0.3, "loop": true, "events": [{"time": 0.15, "method": "Shoot_Effect"}]}},
+    {"name": "Throw", "clip": {"length": 1, "events": [{"time": 0.5, "method": "ThrowGrenade"}]}},
+    {"name": "Hit", "clip": {"length": 0.4, "events": [{"time": 0.4, "method": "After_Hit"}]}},
+    {"name": "Death"}],
+  "transitions": [
+    {"any_state": true, "to": "Death", "conditions": [{"parameter": "Death"}]},
+    {"any_state": true, "to": "Hit", "conditions": [{"parameter": "Hit"}], "can_transition_to_self": true},
+    {"any_state": true, "to": "Cover", "conditions": [{"parameter": "Cover"}]},
+    {"any_state": true, "to": "Alert", "conditions": [{"parameter": "Alert"}]},
+    {"any_state": true, "to": "Run", "conditions": [{"parameter": "Run"}]},
+    {"any_state": true, "to": "Throw",
+     "conditions": [{"parameter": "Attack", "is": true}, {"parameter": "EnemyType", "equals": 5}]},
+    {"any_state": true, "to": "Attack",
+     "conditions": [{"parameter": "Attack", "is": true}, {"parameter": "EnemyType", "not_equals": 5}]}]
+})";
+
+struct Fight {
+    engine::Prefs prefs{engine::Prefs::kInMemory};
+    engine::World world;
+    std::shared_ptr<engine::Template> bullet = std::make_shared<engine::Template>("Enemy_Bullet");
+    Target* target = nullptr;
+
+    explicit Fight(int soldiers) {
+        register_enemy_types();
+        engine::register_physics_components();
+        engine::Registry::instance().add<Target>("playercontroller");
+        world.set_prefs(&prefs);
+        prefs.set_int("Sound", 0);
+        Game_Controller::Instance.reset();
+        engine::OffScreenIndicator::Instance.reset();
+
+        engine::NavGeometry g;
+        const float half = 40;
+        g.add_triangle({-half, 0, -half}, {-half, 0, half}, {half, 0, half});
+        g.add_triangle({-half, 0, -half}, {half, 0, half}, {half, 0, -half});
+        // Crates to run round.
+        for (int i = 0; i < 12; ++i) {
+            const float a = static_cast<float>(i) * 0.52f;
+            g.add_box(glm::mat4(1), {std::cos(a) * 14, 1, std::sin(a) * 14}, {2, 2, 2},
+                      engine::kNavNotWalkable);
+        }
+        auto& nav = world.extension<engine::NavWorld>();
+        nav.set_cache_directory({});
+        nav.set_geometry(std::move(g));
+        nav.rebuild();
+        engine::GameObject& floor = world.create_object("Floor");
+        floor.transform().set_position({0, -0.5f, 0});
+        floor.add_component<engine::BoxCollider>().set_size({2 * half, 1, 2 * half});
+
+        engine::GameObject& holder = world.create_object("Game_Controller");
+        holder.set_active(false);
+        auto& mission = holder.add_component<Game_Controller>();
+        mission.Levels_Info.resize(10);
+        mission.Total_No_ofEnemies = 1000;
+        Game_Controller::Instance = &mission;
+        world.create_object("HUD").add_component<engine::OffScreenIndicator>();
+
+        engine::GameObject& player = world.create_object("PlayerController");
+        auto& capsule = player.add_component<engine::CharacterController>();
+        capsule.set_center({0, 1, 0});
+        target = &player.add_component<Target>();
+        engine::GameObject& yaw = world.create_object("Yaw", &player);
+        engine::GameObject& pitch = world.create_object("Pitch", &yaw);
+        world.create_object("Camera", &pitch);
+        world.create_object("AimPoint", &pitch).transform().set_local_position({0, 1.2f, 0});
+
+        bullet->root().add_component<engine::SphereCollider>().set_radius(0.05f);
+        auto& body = bullet->root().add_component<engine::RigidBody>();
+        body.set_mass(0.5f);
+        body.set_use_gravity(false);
+        bullet->root().add_component<Enemy_Bullet>();
+
+        auto parsed = engine::parse_controller(nlohmann::json::parse(kAnimator), "bench.animator.json",
+                                               [](const std::string&) { return nullptr; });
+        engine::Asset<engine::AnimatorController> controller{
+            "bench.animator.json", std::make_shared<const engine::AnimatorController>(std::move(parsed))};
+        for (int i = 0; i < soldiers; ++i) add_soldier(i, soldiers, controller);
+        for (int i = 0; i < 2; ++i) world.step(1.0f / 60);
+        for (Enemy_Controller* s : soldier_list) s->Alert_Enemy();
+        for (int i = 0; i < 600; ++i) world.step(1.0f / 60);  // into the cycle
+    }
+    ~Fight() {
+        Game_Controller::Instance.reset();
+        engine::OffScreenIndicator::Instance.reset();
+    }
+
+    void add_soldier(int i, int n, const engine::Asset<engine::AnimatorController>& controller) {
+        engine::GameObject& root = world.create_object("Enemy");
+        root.set_active(false);
+        root.set_tag("Enemy");
+        const float a = 6.2832f * static_cast<float>(i) / static_cast<float>(n);
+        root.transform().set_position({std::cos(a) * 25, 0, std::sin(a) * 25});
+        root.add_component<engine::Animator>().controller = controller;
+        root.add_component<engine::NavAgent>();
+        root.add_component<engine::BoxCollider>();
+        root.add_component<engine::AudioSource>();
+        engine::GameObject& body = world.create_object("Body", &root);
+        engine::GameObject& muzzle = world.create_object("Muzzle", &root);
+        muzzle.transform().set_local_position({0.1f, 1.4f, 0.5f});
+        auto& flash = muzzle.add_component<engine::ParticleSystem>();
+        flash.play_on_awake = false;
+        flash.looping = false;
+        flash.duration = 0.1f;
+        flash.emission_rate = 0;
+        flash.bursts = {{0, 6}};
+        flash.start_lifetime = {0.05f, 0.1f};
+        engine::GameObject& hand = world.create_object("Hand", &root);
+        hand.set_active(false);
+        engine::GameObject& rocket_pos = world.create_object("RocketPos", &root);
+        world.create_object("Marker", &root);
+        auto& c = root.add_component<Enemy_Controller>();
+        // Every other soldier holds a cover point, so both kinds of cycle run.
+        c.Enemy = i % 2 ? ET::Rifle : ET::Sniper;
+        c.Cover = static_cast<CT>(i % 3);
+        c.Bullet = {"bench/bullet", bullet};
+        c.Grenade = &hand;
+        c.Rocket_Pos = &rocket_pos;
+        if (i % 2 == 0) {
+            engine::GameObject& point = world.create_object("CoverPoint");
+            point.transform().set_position({std::cos(a) * 9, 0, std::sin(a) * 9});
+            c.Destination = &point;
+        }
+        c.Enemy_Type.resize(4);
+        for (Enemy_Behavior& entry : c.Enemy_Type) {
+            for (int w = 0; w < 5; ++w) entry.Weapons.emplace_back(&world.create_object("W", &body));
+            entry.Shooting_MuzzleParticles = &flash;
+        }
+        root.set_active(true);
+        soldier_list.push_back(&c);
+    }
+
+    std::vector<Enemy_Controller*> soldier_list;
+};
+
+void BM_AlertedSoldiersFrame(benchmark::State& state) {
+    Fight fight(static_cast<int>(state.range(0)));
+    for (auto _ : state) fight.world.step(1.0f / 60);
+    state.counters["player_damage"] = fight.target->taken;
+}
+BENCHMARK(BM_AlertedSoldiersFrame)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Iterations(600)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
