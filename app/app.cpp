@@ -7,6 +7,7 @@
 
 #include "app/registration.h"
 #include "app/window.h"
+#include "engine/audio/audio_device.h"
 #include "engine/content/content.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -22,6 +23,10 @@
 namespace app {
 
 App::App(Options options) : options_(std::move(options)) {
+    // Headless runs make no sound; the device is shared by every world of the run.
+    if (options_.headless) {
+        engine::AudioDevice::set_shared(std::make_shared<engine::AudioDevice>(engine::AudioDevice::Options::silent()));
+    }
     engine::Content& content = engine::Content::of(world_);
     register_everything(content.assets());
     content.set_root(find_content_root());
