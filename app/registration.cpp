@@ -12,6 +12,8 @@
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_assets.h"
 #include "engine/ui/ui_types.h"
+#include "engine/services/off_screen_indicator.h"
+#include "game/enemies/register.h"
 #include "game/mission/game_controller.h"
 
 namespace app {
@@ -26,7 +28,9 @@ void register_everything(engine::AssetRegistry& assets) {
     engine::register_ui_assets(assets);
     engine::add_animation_loaders(assets);
     engine::register_audio(assets);
+    engine::register_service_components();
     register_mission_types();
+    register_enemy_types();
 }
 
 std::filesystem::path find_content_root() {

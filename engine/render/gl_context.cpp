@@ -1,6 +1,8 @@
 #include "engine/render/gl_context.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include "engine/render/render_error.h"
 
@@ -33,6 +35,18 @@ GlContext::GlContext(const Options& options) {
         throw RenderError("cannot create an OpenGL ES 3.0 context: " + why);
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    keep_driver_loaded();
+}
+
+// Closing the last context unloads the GL driver, after which the leak checker of
+// a sanitizer build cannot name what the driver left behind: keep it loaded.
+void GlContext::keep_driver_loaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 GlContext::~GlContext() {

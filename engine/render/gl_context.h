@@ -35,6 +35,7 @@ class GlContext {
     int drawable_height() const;
 
   private:
+    static void keep_driver_loaded();
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
 };

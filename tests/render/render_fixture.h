@@ -3,8 +3,6 @@
 // small scenes from primitives and to look at the picture that comes out.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <memory>
 #include <string>
@@ -32,25 +30,12 @@ struct GlFixture : ::testing::Test {
 
     void SetUp() override {
         context = std::make_unique<engine::GlContext>(engine::GlContext::Options{kWidth, kHeight});
-        keep_loaded_libraries();
         renderer = std::make_unique<engine::Renderer>();
         engine::register_render_assets(assets);
     }
     void TearDown() override {
         renderer.reset();
         context.reset();
-    }
-
-    // Closing the context unloads the GL driver, after which the leak checker
-    // cannot name what the driver left behind: keep every library loaded.
-    static void keep_loaded_libraries() {
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, size_t, void*) {
-                if (info->dlpi_name && info->dlpi_name[0])
-                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                return 0;
-            },
-            nullptr);
     }
 
     engine::Texture frame() {
