@@ -348,6 +348,10 @@ bool Input::key_pressed(SDL_Keycode key) const {
 
 float Input::get_axis(std::string_view name) const {
     if (auto v = virtual_axes_.find(name); v != virtual_axes_.end()) return v->second;
+    return get_device_axis(name);
+}
+
+float Input::get_device_axis(std::string_view name) const {
     auto it = map_.axes.find(name);
     if (it == map_.axes.end()) return 0;
     const AxisBinding& a = it->second;

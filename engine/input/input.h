@@ -81,6 +81,9 @@ public:
     bool get_button_up(std::string_view name) const;
     // A registered virtual axis wins; otherwise keys and gamepad, -1 .. 1.
     float get_axis(std::string_view name) const;
+    // Keys and gamepad only, even when a virtual axis of that name is registered:
+    // lets an on-screen stick follow the keyboard while it feeds the same name.
+    float get_device_axis(std::string_view name) const;
     bool key_held(SDL_Keycode key) const;
     bool key_pressed(SDL_Keycode key) const;  // went down this frame
 
