@@ -1,31 +1,62 @@
 #include "app/app.h"
 
-#include <cstdio>
-
-#include <GLES3/gl3.h>
 #include <SDL_timer.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/registration.h"
 #include "app/window.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 
-App::App(Options options) : options_(std::move(options)) {
+App::App(Options options) : options_(std::move(options)), assets_(find_content_root()) {
+    register_everything(assets_);
     if (options_.seed) world_.random().seed(*options_.seed);
     if (!options_.trace.empty()) trace_ = std::make_unique<Trace>(options_.trace, world_);
     prefs_ = std::make_unique<engine::Prefs>(options_.prefs.empty() ? engine::Prefs::default_path() : options_.prefs);
     world_.set_prefs(prefs_.get());
     if (trace_) trace_->watch(*prefs_);
-    engine::Input::of(world_).set_screen_size(options_.width, options_.height);
+    world_.extension<engine::Screen>().set_size(options_.width, options_.height);
+    engine::Input::of(world_).set_map(engine::InputMap::load(assets_.root() / "input.json"));
+    connect_script_driver();
     if (!options_.script.empty()) script_.emplace(load_script(options_.script), world_, trace_.get(), driver_);
 }
 
 App::~App() {
-    // The trace watches the store: it goes first.
+    // The trace watches the store and the log: it goes first.
     trace_.reset();
     world_.set_prefs(nullptr);
+}
+
+void App::connect_script_driver() {
+    driver_.ui = [this](const std::string& path, UiAction action) {
+        engine::EventSystem& events = engine::EventSystem::of(world_);
+        engine::ControlResult result = action == UiAction::Tap     ? events.click(path)
+                                       : action == UiAction::Press ? events.press(path)
+                                                                   : events.release(path);
+        if (!result) throw std::runtime_error(result.message);
+    };
+    driver_.look_point = [this] {
+        // The right half of the screen turns the view.
+        engine::Vec2 size = world_.extension<engine::Screen>().size();
+        return engine::Vec2(size.x * 0.75f, size.y * 0.5f);
+    };
+    driver_.stick_center = [this] {
+        engine::Vec2 size = world_.extension<engine::Screen>().size();
+        return engine::Vec2(size.x * 0.15f, size.y * 0.25f);
+    };
+    driver_.screenshot = [this](const std::string& file) { screenshot(file); };
 }
 
 int App::run() {
@@ -50,9 +81,30 @@ bool App::frame(double now, float dt) {
     return true;
 }
 
+void App::draw() {
+    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>();
+    engine::Screen& screen = world_.extension<engine::Screen>();
+    renderer_->render(world_, screen.width(), screen.height());
+}
+
+void App::screenshot(const std::string& file) {
+    engine::Screen& screen = world_.extension<engine::Screen>();
+    if (!window_ && !offscreen_) {
+        // A hidden context is enough to draw a headless frame; the offscreen driver needs no display.
+        if (!display_available()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::GlContext::Options hidden;
+        hidden.width = screen.width();
+        hidden.height = screen.height();
+        offscreen_ = std::make_unique<engine::GlContext>(hidden);
+    }
+    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>();
+    engine::Texture image = renderer_->capture(world_, screen.width(), screen.height());
+    engine::save_png(image, file);
+    engine::log::info("screenshot " + file);
+}
+
 int App::run_headless() {
     world_.extension<engine::Application>().set_headless(true);
-    engine::log::info("shooter: no game scene is built yet; running the headless runtime only");
     const float dt = options_.dt;
     const int frames = options_.frames.value_or(0);
     // Without --frames or --seconds a headless run ends with its script, or after one second.
@@ -64,38 +116,32 @@ int App::run_headless() {
         now += dt;
         if (script_ && script_->done() && !options_.frames && !options_.seconds) break;
     }
+    if (!options_.screenshot.empty()) screenshot(options_.screenshot);
     std::printf("ran %llu frames, %.2f s of game time\n",
                 static_cast<unsigned long long>(world_.time().frame_count), world_.time().time);
     return exit_code_;
 }
 
-}  // namespace app
-
-namespace app {
-
 int App::run_windowed() {
     std::string why_not;
-    std::unique_ptr<Window> window = Window::open(options_.width, options_.height, why_not);
-    if (!window) {
+    window_ = Window::open(options_.width, options_.height, why_not);
+    if (!window_) {
         std::fputs(why_not.c_str(), stderr);
         return 2;
     }
-    engine::Input::of(world_).set_screen_size(window->width(), window->height());
-    engine::log::info("shooter: no game scene is built yet; showing an empty world");
     const uint64_t start = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     double previous = 0;
     for (int i = 0; !options_.frames || i < *options_.frames; ++i) {
-        if (!window->pump(world_)) break;
+        if (!window_->pump(world_)) break;
         double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
         float dt = i == 0 ? 1.0f / 60.0f : static_cast<float>(now - previous);
         previous = now;
         if (!frame(now, dt)) break;
-        glViewport(0, 0, window->width(), window->height());
-        glClearColor(0.45f, 0.6f, 0.8f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        window->swap();
+        draw();
+        window_->swap();
     }
+    if (!options_.screenshot.empty()) screenshot(options_.screenshot);
     return exit_code_;
 }
 

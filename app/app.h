@@ -1,17 +1,24 @@
 #pragma once
-// The game executable's run: the world, the preferences, the optional trace
-// and script, and the frame loop, windowed or headless.
-#include <functional>
+// The game executable's run: the world, the preferences, the assets, the
+// optional trace and script, and the frame loop, windowed or headless.
 #include <memory>
 #include <optional>
 
 #include "app/automation/runner.h"
 #include "app/options.h"
 #include "app/trace.h"
+#include "engine/content/asset.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 
+namespace engine {
+class GlContext;
+class Renderer;
+}  // namespace engine
+
 namespace app {
+
+class Window;
 
 class App {
 public:
@@ -19,23 +26,30 @@ public:
     ~App();
 
     engine::World& world() { return world_; }
+    engine::AssetRegistry& assets() { return assets_; }
     // Runs until quit; returns the process exit code.
     int run();
-
-    // Filled by the platform layer: the script's view of the UI and the renderer.
-    ScriptDriver& script_driver() { return driver_; }
 
 private:
     int run_headless();
     int run_windowed();
-    bool frame(double now, float dt);  // false when the run should end
+    // One frame: the script's due actions, then the world. False when the run should end.
+    bool frame(double now, float dt);
+    void draw();
+    // A PNG of the frame as it is now; headless runs draw it off screen.
+    void screenshot(const std::string& file);
+    void connect_script_driver();
 
     Options options_;
     engine::World world_;
+    engine::AssetRegistry assets_;
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<Trace> trace_;
     std::optional<ScriptRunner> script_;
     ScriptDriver driver_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<engine::GlContext> offscreen_;  // headless screenshots
+    std::unique_ptr<engine::Renderer> renderer_;
     int exit_code_ = 0;
 };
 

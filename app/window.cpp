@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include "engine/core/application.h"
-#include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/render/render_error.h"
+#include "engine/ui/event_system.h"
 
 namespace app {
 
@@ -27,52 +29,43 @@ std::unique_ptr<Window> Window::open(int width, int height, std::string& why_not
         why_not = no_display_message();
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        why_not = std::string("shooter: the display cannot be opened: ") + SDL_GetError() + "\n" + no_display_message();
-        return nullptr;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     auto window = std::unique_ptr<Window>(new Window());
-    window->window_ = SDL_CreateWindow("shooter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window->window_) {
-        why_not = std::string("shooter: no window: ") + SDL_GetError() + "\n" + no_display_message();
+    try {
+        engine::GlContext::Options options;
+        options.width = width;
+        options.height = height;
+        options.hidden = false;
+        options.resizable = true;
+        options.vsync = true;
+        window->context_ = std::make_unique<engine::GlContext>(options);
+    } catch (const engine::RenderError& e) {
+        why_not = std::string("shooter: no window: ") + e.what() + "\n" + no_display_message();
         return nullptr;
     }
-    window->context_ = SDL_GL_CreateContext(window->window_);
-    if (!window->context_) {
-        why_not = std::string("shooter: no OpenGL ES 3 context: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_GL_SetSwapInterval(1);
-    SDL_GL_GetDrawableSize(window->window_, &window->width_, &window->height_);
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     return window;
 }
 
-Window::~Window() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
-}
+Window::~Window() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); }
 
 bool Window::pump(engine::World& world) {
     engine::Input& input = engine::Input::of(world);
     engine::Application& application = world.extension<engine::Application>();
+    world.extension<engine::Screen>().set_size(width(), height());
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) application.set_focused(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Fingers and buttons held when the focus went are let go.
+                    engine::EventSystem::of(world).cancel_all();
+                    application.set_focused(false);
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) application.set_focused(true);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    SDL_GL_GetDrawableSize(window_, &width_, &height_);
-                    input.set_screen_size(width_, height_);
+                    world.extension<engine::Screen>().set_size(width(), height());
                 }
                 break;
             case SDL_KEYDOWN:
@@ -89,11 +82,10 @@ bool Window::pump(engine::World& world) {
     return open && !application.quit_requested();
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
-
 void Window::toggle_fullscreen() {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* w = context_->window();
+    bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace app

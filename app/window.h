@@ -1,10 +1,11 @@
 #pragma once
-// The desktop window: SDL2 with an OpenGL ES 3 context, resizable, with a
-// fullscreen toggle. The game never sees it; it feeds Input and Application.
+// The desktop window: the renderer's GL ES 3 context in a visible, resizable
+// window, with a fullscreen toggle. The game never sees it; it feeds the
+// world's Input, Screen and Application.
 #include <memory>
 #include <string>
 
-struct SDL_Window;
+#include "engine/render/gl_context.h"
 
 namespace engine {
 class World;
@@ -20,19 +21,16 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Pumps the platform's events into the world's input and application;
-    // returns false when the window was closed.
+    // Pumps the platform's events into the world; returns false when the window was closed.
     bool pump(engine::World& world);
-    void swap();
+    void swap() { context_->swap(); }
     void toggle_fullscreen();
-    int width() const { return width_; }    // drawable size in pixels
-    int height() const { return height_; }
+    int width() const { return context_->drawable_width(); }
+    int height() const { return context_->drawable_height(); }
 
 private:
     Window() = default;
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
-    int width_ = 0, height_ = 0;
+    std::unique_ptr<engine::GlContext> context_;
 };
 
 // Whether a display can be expected: a video driver chosen by hand, X11 or Wayland.

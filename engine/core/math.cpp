@@ -39,6 +39,27 @@ Vec3 euler_from_quat(const Quat& q) {
     return {wrap_degrees(glm::degrees(x)), wrap_degrees(glm::degrees(y)), wrap_degrees(glm::degrees(z))};
 }
 
+Bounds Bounds::transformed(const glm::mat4& m) const {
+    // Arvo's method: the new box from the matrix columns, no corner loop.
+    Vec3 c = Vec3(m * Vec4(center(), 1.0f));
+    Vec3 e = extents();
+    Vec3 r{0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) r[i] += std::abs(m[j][i]) * e[j];
+    }
+    return {c - r, c + r};
+}
+
+void Bounds::include(const Vec3& p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+}
+
+void Bounds::include(const Bounds& b) {
+    min = glm::min(min, b.min);
+    max = glm::max(max, b.max);
+}
+
 Quat look_rotation(const Vec3& direction, const Vec3& up) {
     float length = glm::length(direction);
     if (length < 1e-6f) return Quat(1, 0, 0, 0);

@@ -22,6 +22,18 @@ inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kRight{1, 0, 0};
 
 Quat quat_from_euler(const Vec3& degrees);
+// An axis-aligned box.
+struct Bounds {
+    Vec3 min{0, 0, 0};
+    Vec3 max{0, 0, 0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 extents() const { return (max - min) * 0.5f; }
+    // The box around this box placed by `transform`.
+    Bounds transformed(const glm::mat4& transform) const;
+    void include(const Vec3& p);
+    void include(const Bounds& b);
+};
+
 // Euler angles of a rotation, each in [0, 360).
 Vec3 euler_from_quat(const Quat& q);
 // The rotation whose forward axis points along `direction` with `up` as close to up as it can be.

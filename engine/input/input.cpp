@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -133,14 +134,13 @@ Input::~Input() {
 
 Input& Input::of(World& world) { return world.extension<Input>(); }
 
-void Input::set_screen_size(int width, int height) {
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
-}
+int Input::screen_width() const { return world_.extension<Screen>().width(); }
+int Input::screen_height() const { return world_.extension<Screen>().height(); }
 
 Vec2 Input::to_screen(float x, float y, bool normalized) const {
-    if (normalized) return {x * static_cast<float>(width_), (1.0f - y) * static_cast<float>(height_)};
-    return {x, static_cast<float>(height_) - y};
+    const Vec2 size = world_.extension<Screen>().size();
+    if (normalized) return {x * size.x, (1.0f - y) * size.y};
+    return {x, size.y - y};
 }
 
 void Input::open_controller(int device_index) {

@@ -18,19 +18,12 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/touch.h"
 
 namespace engine {
 
 class World;
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-
-struct Touch {
-    int64_t id = 0;
-    TouchPhase phase = TouchPhase::Began;
-    Vec2 position{0, 0};        // pixels, origin bottom left
-    Vec2 delta_position{0, 0};  // movement since the last frame
-};
 
 // Which keys, mouse buttons and gamepad controls drive a named button or axis.
 struct ButtonBinding {
@@ -67,9 +60,9 @@ public:
 
     void set_map(InputMap map) { map_ = std::move(map); }
     const InputMap& map() const { return map_; }
-    void set_screen_size(int width, int height);
-    int screen_width() const { return width_; }
-    int screen_height() const { return height_; }
+    // The screen is the world's Screen (engine/core/screen.h).
+    int screen_width() const;
+    int screen_height() const;
     // The desktop mouse acts as one finger (on by default; off while the mouse looks with pointer lock).
     void set_mouse_as_touch(bool on) { mouse_as_touch_ = on; }
 
@@ -122,7 +115,6 @@ private:
     World& world_;
     int hook_ = 0;
     InputMap map_;
-    int width_ = 1280, height_ = 720;
     bool mouse_as_touch_ = true;
     bool mouse_down_ = false;
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 

@@ -5,27 +5,6 @@
 
 namespace engine {
 
-Bounds Bounds::transformed(const glm::mat4& m) const {
-    // Arvo's method: the new box from the matrix columns, no corner loop.
-    Vec3 c = Vec3(m * Vec4(center(), 1.0f));
-    Vec3 e = extents();
-    Vec3 r{0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) r[i] += std::abs(m[j][i]) * e[j];
-    }
-    return {c - r, c + r};
-}
-
-void Bounds::include(const Vec3& p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-}
-
-void Bounds::include(const Bounds& b) {
-    min = glm::min(min, b.min);
-    max = glm::max(max, b.max);
-}
-
 uint32_t pack_color(const Color& c) {
     auto byte = [](float v) {
         return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));

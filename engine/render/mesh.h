@@ -16,17 +16,6 @@ struct MeshVertex {
     uint32_t color = 0xFFFFFFFFu;  // RGBA bytes in memory order, multiplied into the material colour
 };
 
-struct Bounds {
-    Vec3 min{0, 0, 0};
-    Vec3 max{0, 0, 0};
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 extents() const { return (max - min) * 0.5f; }
-    // The box around this box placed by `transform`.
-    Bounds transformed(const glm::mat4& transform) const;
-    void include(const Vec3& p);
-    void include(const Bounds& b);
-};
-
 uint32_t pack_color(const Color& c);
 Color unpack_color(uint32_t rgba);
 

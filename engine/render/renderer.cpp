@@ -15,7 +15,7 @@
 #include "engine/render/render_error.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/render_target.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 

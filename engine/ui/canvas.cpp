@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/ui_scene.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -26,7 +27,13 @@ Component* find_handler(GameObject* from) {
 
 }  // namespace
 
-EventSystem::EventSystem(World& world) : world_(&world) {}
+EventSystem::EventSystem(World& world) : world_(&world) {
+    // The input module's hook is made first, so each frame's touches are ready when this one runs.
+    Input& input = Input::of(world);
+    hook_ = world.add_hook(Phase::Input, [this, &input] { process(input.touches()); });
+}
+
+EventSystem::~EventSystem() { world_->remove_hook(hook_); }
 
 EventSystem& EventSystem::of(World& world) {
     return world.extension<EventSystem>();

@@ -3,7 +3,8 @@
 // goes down on the topmost raycast target under it and that control keeps it
 // until it lifts, so a finger on the move stick, one on the fire button and
 // one dragging to look all work at once. The input module feeds it touches
-// in the Input phase; automation presses controls by object path through it.
+// in the Input phase, right after the input module has made the frame's
+// touch list; automation presses controls by object path through it.
 //
 // Positions are screen pixels from the bottom-left corner, y up.
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/input/touch.h"
 #include "engine/ui/pointer_events.h"
 
 namespace engine {
@@ -22,13 +24,6 @@ class World;
 class Component;
 class GameObject;
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-
-struct Touch {
-    int64_t id = 0;
-    TouchPhase phase = TouchPhase::Began;
-    Vec2 position{0, 0};
-};
 
 // Why a synthesised press or release did or did not reach its control. A
 // control that is not interactable is found but left alone, as a finger would find it.
@@ -43,6 +38,9 @@ struct ControlResult {
 class EventSystem {
   public:
     explicit EventSystem(World& world);
+    ~EventSystem();
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
     static EventSystem& of(World& world);
 
     // How far (pixels) a finger moves before a drag begins.
@@ -91,6 +89,7 @@ class EventSystem {
     ControlResult find_control(std::string_view path, GameObject*& out) const;
 
     World* world_;
+    int hook_ = 0;
     std::unordered_map<int64_t, Pointer> pointers_;
     std::vector<int64_t> order_;  // pointers in the order they went down
     int64_t next_synthetic_ = -1000;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

@@ -26,7 +26,7 @@ public:
 };
 
 // A game scene in miniature: map, player rig, a fader, panels and a table of levels.
-struct Mission : ::testing::Test {
+struct MissionScene {
     engine::Prefs prefs{engine::Prefs::kInMemory};
     engine::World world;
     engine::HeadlessDriver driver{world, 0.05f};
@@ -40,11 +40,11 @@ struct Mission : ::testing::Test {
     std::vector<std::vector<std::vector<FakeSoldier*>>> waves;  // per level, per wave
     Game_Controller* controller = nullptr;
 
-    Mission() {
+    MissionScene() {
         world.set_prefs(&prefs);
         Game_Controller::Instance.reset();
     }
-    ~Mission() override { Game_Controller::Instance.reset(); }
+    ~MissionScene() { Game_Controller::Instance.reset(); }
 
     FakeSoldier* soldier(GameObject& parent, const std::string& name) {
         GameObject& o = world.create_object(name, &parent);
@@ -123,6 +123,8 @@ struct Mission : ::testing::Test {
     bool faded_in() const { return fader->get_component<engine::Image>()->raycast_target; }
 };
 
+struct Mission : ::testing::Test, MissionScene {};
+
 TEST_F(Mission, LevelStartActivatesInOrderPlacesThePlayerAndCountsEnemies) {
     build({1, 3}, {});
     start_level(1);
@@ -151,7 +153,7 @@ TEST_F(Mission, CompletionFadesFourSecondsAfterTheLastKillAndPaysAtEightWithTheU
     run(0.2);
     EXPECT_TRUE(faded_in());
     EXPECT_FALSE(complete_panel->active_self());
-    run(3.9);
+    run(3.8);
     EXPECT_FALSE(complete_panel->active_self());
     run(0.2);
     EXPECT_TRUE(complete_panel->active_self());
@@ -200,7 +202,7 @@ TEST_F(Mission, AKillDuringTheCountdownSchedulesAnotherReleaseOfTheSameLaterWave
     run(1);
     controller->Kill_Count();  // an enemy that was never counted
     EXPECT_EQ(controller->WC, 2);
-    run(4);
+    run(5);  // both releases, at 4.5 s and 5.5 s, have run
     // Both releases use WC as it is when they run: the second wave, counted twice.
     EXPECT_FALSE(waves[0][0][0]->game_object().active_self());
     EXPECT_TRUE(waves[0][1][0]->game_object().active_self());
@@ -259,7 +261,8 @@ TEST_F(Mission, WhicheverPanelComesFirstFreezesTheOther) {
     EXPECT_EQ(prefs.get_int(keys::Cash), 2500);
 
     // And the other way round: dying early in the fade shows the failure panel only.
-    Mission other;
+    Game_Controller::Instance.reset();
+    MissionScene other;
     other.build({1}, {});
     other.start_level(0);
     other.kill(other.soldiers[0][0]);
@@ -278,7 +281,7 @@ TEST_F(Mission, UnlockAndRewardTables) {
     };
     const Case cases[] = {{0, 0, 1, 2500}, {1, 1, 2, 3500}, {3, 5, 5, 5500}, {4, 4, 5, 6500}, {8, 8, 9, 10500}};
     for (const Case& c : cases) {
-        Mission m;
+        MissionScene m;
         m.build(std::vector<int>(9, 1), {});
         m.prefs.set_int(keys::Unlocked_Levels, c.unlocked_before);
         m.start_level(c.level);

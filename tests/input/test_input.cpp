@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 
@@ -39,7 +40,7 @@ struct InputTest : ::testing::Test {
     engine::World world;
     Input& input = Input::of(world);
     InputTest() {
-        input.set_screen_size(1000, 500);
+        world.extension<engine::Screen>().set_size(1000, 500);
         input.set_map(engine::InputMap::load(SHOOTER_SOURCE_DIR "/content/input.json"));
     }
 };

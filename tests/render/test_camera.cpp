@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 
 using engine::Vec3;
 

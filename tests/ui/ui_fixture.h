@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
