@@ -1,0 +1,116 @@
+#include "game/player/joystick.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
+
+void Joystick::reflect(engine::TypeBuilder<Joystick>& t) {
+    t.field("newPos", &Joystick::newPos)
+        .field("MovementRange", &Joystick::MovementRange)
+        .field("axesToUse", &Joystick::axesToUse)
+        .field("horizontalAxisName", &Joystick::horizontalAxisName)
+        .field("verticalAxisName", &Joystick::verticalAxisName)
+        .field("m_StartPos", &Joystick::m_StartPos)
+        .field("m_UseX", &Joystick::m_UseX)
+        .field("m_UseY", &Joystick::m_UseY)
+        .field("m_HorizontalVirtualAxis", &Joystick::m_HorizontalVirtualAxis)
+        .field("m_VerticalVirtualAxis", &Joystick::m_VerticalVirtualAxis);
+}
+
+void Joystick::on_enable() {
+    m_UseX = axesToUse == AxisOption::Both || axesToUse == AxisOption::OnlyHorizontal;
+    m_UseY = axesToUse == AxisOption::Both || axesToUse == AxisOption::OnlyVertical;
+    engine::Input& input = engine::Input::of(world());
+    if (m_UseX) {
+        m_HorizontalVirtualAxis = horizontalAxisName;
+        input.register_virtual_axis(m_HorizontalVirtualAxis);
+    }
+    if (m_UseY) {
+        m_VerticalVirtualAxis = verticalAxisName;
+        input.register_virtual_axis(m_VerticalVirtualAxis);
+    }
+}
+
+void Joystick::on_disable() {
+    engine::Input& input = engine::Input::of(world());
+    if (!m_HorizontalVirtualAxis.empty()) input.unregister_virtual_axis(m_HorizontalVirtualAxis);
+    if (!m_VerticalVirtualAxis.empty()) input.unregister_virtual_axis(m_VerticalVirtualAxis);
+    m_HorizontalVirtualAxis.clear();
+    m_VerticalVirtualAxis.clear();
+    newPos = {0, 0, 0};
+    held_ = false;
+    keys_held_ = false;
+}
+
+void Joystick::start() {
+    if (!Instance) Instance = this;
+    if (auto* rect = get_component<engine::RectTransform>()) {
+        rest_anchor_ = rect->anchored_position;
+        const engine::Vec2 p = rect->position();
+        m_StartPos = {p.x, p.y, 0};
+    } else {
+        const engine::Vec3 p = transform().position();
+        m_StartPos = {p.x, p.y, 0};
+    }
+}
+
+void Joystick::return_to_rest() {
+    if (auto* rect = get_component<engine::RectTransform>()) {
+        rect->anchored_position = rest_anchor_;
+        const engine::Vec2 p = rect->position();
+        m_StartPos = {p.x, p.y, 0};
+    }
+}
+
+void Joystick::update_axes() {
+    engine::Input& input = engine::Input::of(world());
+    const float range = MovementRange != 0 ? static_cast<float>(MovementRange) : 1.0f;
+    if (!m_HorizontalVirtualAxis.empty()) input.set_virtual_axis(m_HorizontalVirtualAxis, newPos.x / range);
+    if (!m_VerticalVirtualAxis.empty()) input.set_virtual_axis(m_VerticalVirtualAxis, newPos.y / range);
+}
+
+void Joystick::handle_pointer_down(const engine::PointerEvent&) {}
+
+void Joystick::handle_drag(const engine::PointerEvent& event) {
+    held_ = true;
+    return_to_rest();
+    const int32_t range = std::abs(MovementRange);
+    auto offset = [&](float pointer, float rest) {
+        const int32_t pixels = static_cast<int32_t>(std::trunc(pointer - rest));
+        return static_cast<float>(std::clamp(pixels, -range, range));
+    };
+    newPos = {0, 0, 0};
+    if (m_UseX) newPos.x = offset(event.position.x, m_StartPos.x);
+    if (m_UseY) newPos.y = offset(event.position.y, m_StartPos.y);
+    if (auto* rect = get_component<engine::RectTransform>()) {
+        rect->set_position({m_StartPos.x + newPos.x, m_StartPos.y + newPos.y});
+    }
+    update_axes();
+}
+
+void Joystick::handle_pointer_up(const engine::PointerEvent&) {
+    held_ = false;
+    return_to_rest();
+    newPos = {0, 0, 0};
+    update_axes();
+}
+
+void Joystick::update() {
+    if (held_) return;
+    // Keys and pad push the stick as a full deflection would; letting go of them returns it.
+    const engine::Input& input = engine::Input::of(world());
+    const float range = static_cast<float>(std::abs(MovementRange));
+    const float x = m_UseX ? std::trunc(input.get_device_axis(horizontalAxisName) * range) : 0.0f;
+    const float y = m_UseY ? std::trunc(input.get_device_axis(verticalAxisName) * range) : 0.0f;
+    if (x != 0 || y != 0) {
+        newPos = {x, y, 0};
+        keys_held_ = true;
+    } else if (keys_held_) {
+        newPos = {0, 0, 0};
+        keys_held_ = false;
+    }
+}
