@@ -1,6 +1,7 @@
 #include "game/player/ui_controller.h"
 
 #include "engine/core/log.h"
+#include "game/mission/game_controller.h"
 #include "game/player/enemy_alert.h"
 #include "game/player/weaponselector.h"
 
@@ -28,6 +29,10 @@ void UI_Controller::start() {
 }
 
 void UI_Controller::Fire_Weapon() {
+    // From the second level on, a shot wakes every soldier; the first level lets the player sneak.
+    if (Game_Controller* mission = Game_Controller::Instance.get(); mission && mission->Lvl >= 1) {
+        enemy_alert::alert_all(world());
+    }
     Fire = true;
 }
 
