@@ -1,15 +1,14 @@
 #include "game/player/enemy_alert.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 
 namespace enemy_alert {
 
 bool is_soldier(const engine::GameObject& object) {
-    for (const auto& c : object.components()) {
-        if (!c->is_destroyed() && c->type().find_method("Active_Enemy")) return true;
-    }
-    return false;
+    const engine::TypeInfo* soldier = engine::Registry::instance().find("Enemy_Controller");
+    return soldier && object.get_component(*soldier) != nullptr;
 }
 
 void alert_all(engine::World& world) {

@@ -7,13 +7,13 @@ class World;
 
 namespace enemy_alert {
 
-// A soldier is an object whose components answer "Active_Enemy": only
-// Enemy_Controller has that method, so helicopters and vehicles (also tagged
-// "Enemy") are never counted as soldiers.
+// Whether the object carries an Enemy_Controller (a soldier). Known by its
+// registered type name, not its header, so the player does not depend on the
+// enemies' module; helicopters and vehicles, also tagged "Enemy", are not soldiers.
 bool is_soldier(const engine::GameObject& object);
 
-// Sends "Active_Enemy" to every active object tagged "Enemy". Only soldiers
-// receive it, so this reaches exactly every object carrying an Enemy_Controller.
+// Sends "Active_Enemy" to every active object tagged "Enemy". Only
+// Enemy_Controller has that method, so this reaches exactly every soldier.
 void alert_all(engine::World& world);
 
 }  // namespace enemy_alert

@@ -190,8 +190,11 @@ void playercontroller::update() {
     localvelocity = transform().inverse_transform_direction(body->velocity());
     ismovingforward = localvelocity.z > 0.5f;
 
-    // 6, 7.
-    if (climbladder && !body->is_grounded() && canclimb && ismovingforward) {
+    // 6, 7. A ladder stands against a wall, so pushing into it moves nothing:
+    // the push itself climbs. At its foot, pressed against it, the push lifts
+    // the player off the ground; in the air, any push climbs up or down.
+    const bool on_ladder = body->is_grounded() ? y > 0 && !ismovingforward : y != 0 || ismovingforward;
+    if (climbladder && canclimb && on_ladder) {
         climb(y);
     } else {
         walk(x, y);
