@@ -264,6 +264,8 @@ void World::unload_scene() {
     time_.level_load_time = time_.time;
 }
 
+void World::destroy_immediately(GameObject& object) { destroy_now(object); }
+
 // ---------------------------------------------------------------- time
 
 void World::set_time_scale(float scale) { time_.time_scale = std::max(0.0f, scale); }

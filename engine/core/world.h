@@ -87,6 +87,10 @@ public:
     // Destroys every root object not marked persistent, now, and restarts
     // time_since_level_load. Only between frames.
     void unload_scene();
+    // Destroys `object` with its subtree now instead of at the end of the
+    // frame. Only between frames; content loading uses it to drop a scene it
+    // built but did not switch to.
+    void destroy_immediately(GameObject& object);
 
     // --- Time ---
     const Time& time() const { return time_; }

@@ -171,7 +171,13 @@ void Input::handle_event(const SDL_Event& e) {
             ev.position = to_screen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_as_touch_ || !mouse_down_) return;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            if (pointer_locked_) {
+                ev.kind = Event::MouseDelta;
+                ev.position = {static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)};
+                break;
+            }
+            if (!mouse_as_touch_ || !mouse_down_) return;
             ev.kind = Event::TouchEvent;
             ev.id = kMouseFinger;
             ev.phase = TouchPhase::Moved;
@@ -250,7 +256,7 @@ void Input::apply(const Event& e) {
         }
         case Event::MouseButton:
             mouse_buttons_[e.code] = e.down;
-            if (e.code == SDL_BUTTON_LEFT && mouse_as_touch_) {
+            if (e.code == SDL_BUTTON_LEFT && mouse_as_touch_ && !pointer_locked_) {
                 if (e.down && !mouse_down_) {
                     mouse_down_ = true;
                     apply(Event{Event::TouchEvent, kMouseFinger, TouchPhase::Began, e.position, 0, false, 0, {}});
@@ -260,6 +266,7 @@ void Input::apply(const Event& e) {
                 }
             }
             return;
+        case Event::MouseDelta: mouse_delta_ += e.position; return;
         case Event::Key: keys_[e.code] = e.down; return;
         case Event::PadButton: pad_buttons_[e.code] = e.down; return;
         case Event::PadAxis: pad_axes_[e.code] = e.value; return;
@@ -277,6 +284,7 @@ void Input::begin_frame() {
         t.delta_position = {0, 0};
     }
     keys_before_ = keys_;
+    mouse_delta_ = {0, 0};
     auto queue = std::move(queue_);
     queue_.clear();
     for (const Event& e : queue) {
@@ -348,10 +356,10 @@ bool Input::key_pressed(SDL_Keycode key) const {
 
 float Input::get_axis(std::string_view name) const {
     if (auto v = virtual_axes_.find(name); v != virtual_axes_.end()) return v->second;
-    return get_device_axis(name);
+    return get_raw_axis(name);
 }
 
-float Input::get_device_axis(std::string_view name) const {
+float Input::get_raw_axis(std::string_view name) const {
     auto it = map_.axes.find(name);
     if (it == map_.axes.end()) return 0;
     const AxisBinding& a = it->second;
@@ -367,6 +375,19 @@ float Input::get_device_axis(std::string_view name) const {
         if (p != pad_axes_.end() && std::abs(p->second) > a.dead_zone) value += a.invert ? -p->second : p->second;
     }
     return std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::set_pointer_locked(bool locked) {
+    if (locked == pointer_locked_) return;
+    pointer_locked_ = locked;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    if (locked && mouse_down_) {
+        // The finger the mouse was lifts, so nothing stays pressed under a hidden pointer.
+        mouse_down_ = false;
+        for (Touch& t : touches_) {
+            if (t.id == kMouseFinger) t.phase = TouchPhase::Canceled;
+        }
+    }
 }
 
 void Input::register_virtual_axis(const std::string& name) {

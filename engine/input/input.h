@@ -74,9 +74,13 @@ public:
     bool get_button_up(std::string_view name) const;
     // A registered virtual axis wins; otherwise keys and gamepad, -1 .. 1.
     float get_axis(std::string_view name) const;
-    // Keys and gamepad only, even when a virtual axis of that name is registered:
-    // lets an on-screen stick follow the keyboard while it feeds the same name.
-    float get_device_axis(std::string_view name) const;
+    // Keys and gamepad only, whatever virtual axis has the name (adapters that feed on-screen controls).
+    float get_raw_axis(std::string_view name) const;
+    // Mouse movement this frame while the pointer is locked, pixels, y up.
+    Vec2 mouse_delta() const { return mouse_delta_; }
+    // Locks the pointer to the window for mouse look; while locked the mouse is no finger.
+    void set_pointer_locked(bool locked);
+    bool pointer_locked() const { return pointer_locked_; }
     bool key_held(SDL_Keycode key) const;
     bool key_pressed(SDL_Keycode key) const;  // went down this frame
 
@@ -98,7 +102,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { TouchEvent, Key, MouseButton, PadButton, PadAxis, Named } kind;
+        enum Kind { TouchEvent, Key, MouseButton, MouseDelta, PadButton, PadAxis, Named } kind;
         int64_t id = 0;
         TouchPhase phase = TouchPhase::Began;
         Vec2 position{0, 0};
@@ -117,6 +121,8 @@ private:
     InputMap map_;
     bool mouse_as_touch_ = true;
     bool mouse_down_ = false;
+    bool pointer_locked_ = false;
+    Vec2 mouse_delta_{0, 0};
 
     std::vector<Event> queue_;
     std::vector<Touch> touches_;

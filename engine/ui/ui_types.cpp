@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/desktop_controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
@@ -15,6 +16,7 @@ void register_ui_types() {
     Registry& r = Registry::instance();
     r.add<RectTransform>("RectTransform");
     r.add<Canvas>("Canvas");
+    r.add<DesktopControls>("DesktopControls");
     r.add<Image>("Image");
     r.add<RawImage>("RawImage");
     r.add<Text>("Text");

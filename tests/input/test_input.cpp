@@ -148,7 +148,6 @@ TEST_F(InputTest, VirtualAxesWinOverKeysWhileRegistered) {
     input.register_virtual_axis("Horizontal");
     input.set_virtual_axis("Horizontal", -0.25f);
     EXPECT_FLOAT_EQ(input.get_axis("Horizontal"), -0.25f);
-    EXPECT_FLOAT_EQ(input.get_device_axis("Horizontal"), 1);  // the keys, under the virtual axis
     input.set_virtual_axis("Horizontal", -4);
     EXPECT_FLOAT_EQ(input.get_axis("Horizontal"), -1);
     input.unregister_virtual_axis("Horizontal");

@@ -1,0 +1,126 @@
+#include "engine/content/scene_manager.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/content/content.h"
+#include "engine/content/content_error.h"
+#include "engine/content/scene_builder.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+// Shares of the progress bar: reading the file, then making the objects; the
+// last step to 1 is the switch.
+constexpr float kRead = 0.2f;
+constexpr float kMade = 0.95f;
+}  // namespace
+
+const std::string& SceneLoad::error() const {
+    static const std::string none;
+    return state_ ? state_->error : none;
+}
+
+SceneManager::SceneManager(World& world, Content& content) : world_(world), content_(content) {}
+
+SceneManager::~SceneManager() = default;
+
+const std::string& SceneManager::path_of(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= build_list_.size()) {
+        throw ContentError("build.json", "", "",
+                           "no scene at index " + std::to_string(index) + " (the build list has " +
+                               std::to_string(build_list_.size()) + ")");
+    }
+    return build_list_[static_cast<size_t>(index)];
+}
+
+void SceneManager::advance(detail::SceneLoadState& state, float progress) {
+    state.progress = std::max(state.progress, std::min(progress, 1.0f));
+}
+
+void SceneManager::fail(Job& job, const std::string& error) {
+    log::error("scene load failed: " + error);
+    job.state->failed = true;
+    job.state->done = true;
+    job.state->error = error;
+}
+
+SceneLoad SceneManager::load_scene(int index) {
+    SceneLoad load;
+    load.state_ = std::make_shared<detail::SceneLoadState>();
+    load.state_->scene = index;
+    Job job;
+    job.state = load.state_;
+    try {
+        job.path = path_of(index);
+    } catch (const ContentError& e) {
+        fail(job, e.what());
+        return load;
+    }
+    jobs_.push_back(std::move(job));
+    if (jobs_.size() == 1) start_reading(jobs_.front());
+    return load;
+}
+
+void SceneManager::start_reading(Job& job) {
+    // The thread gets its own copies of what it reads; the registry and the
+    // template cache are thread-safe.
+    auto keep = std::make_shared<Content::Snapshot>();
+    LoadContext context = content_.context(*keep);
+    job.reading = std::async(std::launch::async,
+                             [context, keep, path = job.path] { return read_scene(context, path); });
+}
+
+void SceneManager::update() {
+    if (jobs_.empty()) return;
+    Job& job = jobs_.front();
+    if (!job.reading.valid() && !job.builder) start_reading(job);
+    if (!job.builder) {
+        if (!wait_for_reading_ && job.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        try {
+            job.builder = std::make_unique<SceneBuilder>(world_, &content_.assets(), job.reading.get());
+        } catch (const std::exception& e) {
+            fail(job, e.what());
+            jobs_.pop_front();
+            return;
+        }
+        advance(*job.state, kRead);
+    }
+    bool made = false;
+    try {
+        made = job.builder->step(units_per_frame_);
+    } catch (const std::exception& e) {
+        fail(job, e.what());
+        jobs_.pop_front();  // drops what was made
+        return;
+    }
+    const float share = job.builder->units_total() == 0
+                            ? 1.0f
+                            : float(job.builder->units_done()) / float(job.builder->units_total());
+    advance(*job.state, kRead + (kMade - kRead) * share);
+    if (!made) return;
+
+    world_.unload_scene();
+    job.builder->finish();
+    current_ = job.state->scene;
+    advance(*job.state, 1.0f);
+    job.state->done = true;
+    jobs_.pop_front();
+}
+
+std::vector<GameObject*> SceneManager::load_scene_now(int index) {
+    const std::string& path = path_of(index);
+    Content::Snapshot keep;
+    SceneBuilder builder(world_, &content_.assets(), read_scene(content_.context(keep), path));
+    while (!builder.step(SIZE_MAX)) {
+    }
+    world_.unload_scene();
+    std::vector<GameObject*> roots = builder.finish();
+    current_ = index;
+    return roots;
+}
+
+}  // namespace engine
