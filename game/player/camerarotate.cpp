@@ -28,7 +28,7 @@ void camerarotate::reflect(engine::TypeBuilder<camerarotate>& t) {
         .field("idleSway", &camerarotate::idleSway)
         .field("originalRotation", &camerarotate::originalRotation)
         .field("yQuaternion", &camerarotate::yQuaternion)
-        .field("padLookSpeed", &camerarotate::padLookSpeed)
+
         .method("dorecoil", &camerarotate::dorecoil);
 }
 
@@ -43,19 +43,11 @@ void camerarotate::update() {
     const engine::Input& input = engine::Input::of(world());
     const float dt = time().delta_time;
     const int half_width = input.screen_width() / 2;
-    bool stopped = false;
     for (const engine::Touch& touch : input.touches()) {
         // A finger going down anywhere, the move stick included, ends this frame's pitch.
-        if (touch.phase == engine::TouchPhase::Began) {
-            stopped = true;
-            break;
-        }
+        if (touch.phase == engine::TouchPhase::Began) break;
         if (!(touch.position.x > static_cast<float>(half_width))) continue;
         look(touch.delta_position.y, dt);
-    }
-    if (!stopped) {
-        const float pad = input.get_axis("LookY");
-        if (pad != 0) look(pad * padLookSpeed * dt, dt);
     }
 }
 

@@ -22,7 +22,6 @@ public:
     float idleSway = 0.01f;
     engine::Quat originalRotation{1, 0, 0, 0};
     engine::Quat yQuaternion{1, 0, 0, 0};
-    float padLookSpeed = 300;
 
     void start() override;
     void update() override;

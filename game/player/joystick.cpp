@@ -42,8 +42,6 @@ void Joystick::on_disable() {
     m_HorizontalVirtualAxis.clear();
     m_VerticalVirtualAxis.clear();
     newPos = {0, 0, 0};
-    held_ = false;
-    keys_held_ = false;
 }
 
 void Joystick::start() {
@@ -76,7 +74,6 @@ void Joystick::update_axes() {
 void Joystick::handle_pointer_down(const engine::PointerEvent&) {}
 
 void Joystick::handle_drag(const engine::PointerEvent& event) {
-    held_ = true;
     return_to_rest();
     const int32_t range = std::abs(MovementRange);
     auto offset = [&](float pointer, float rest) {
@@ -93,24 +90,7 @@ void Joystick::handle_drag(const engine::PointerEvent& event) {
 }
 
 void Joystick::handle_pointer_up(const engine::PointerEvent&) {
-    held_ = false;
     return_to_rest();
     newPos = {0, 0, 0};
     update_axes();
-}
-
-void Joystick::update() {
-    if (held_) return;
-    // Keys and pad push the stick as a full deflection would; letting go of them returns it.
-    const engine::Input& input = engine::Input::of(world());
-    const float range = static_cast<float>(std::abs(MovementRange));
-    const float x = m_UseX ? std::trunc(input.get_device_axis(horizontalAxisName) * range) : 0.0f;
-    const float y = m_UseY ? std::trunc(input.get_device_axis(verticalAxisName) * range) : 0.0f;
-    if (x != 0 || y != 0) {
-        newPos = {x, y, 0};
-        keys_held_ = true;
-    } else if (keys_held_) {
-        newPos = {0, 0, 0};
-        keys_held_ = false;
-    }
 }

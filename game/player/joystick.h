@@ -1,9 +1,7 @@
 #pragma once
 // The on-screen move stick: a drag control of the HUD whose offset from its
 // rest point the player controller turns into movement. It also feeds two
-// virtual input axes. While no finger holds it, the keyboard and gamepad
-// axes of the same names push it instead, so desktop and pad players move
-// through the same path as fingers.
+// virtual input axes. On desktop the movement keys drag it as a finger would.
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +38,6 @@ public:
 
     void on_enable() override;
     void start() override;
-    void update() override;
     void on_disable() override;
 
     // Pressing alone does nothing; the drag moves the thumb; letting go returns it.
@@ -55,6 +52,4 @@ private:
     void return_to_rest();
     void update_axes();
     engine::Vec2 rest_anchor_{0, 0};
-    bool held_ = false;       // a finger drags the thumb
-    bool keys_held_ = false;  // keys or pad pushed it last frame
 };

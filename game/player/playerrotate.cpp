@@ -28,7 +28,7 @@ void playerrotate::reflect(engine::TypeBuilder<playerrotate>& t) {
         .field("originalRotation", &playerrotate::originalRotation)
         .field("ladderrotation", &playerrotate::ladderrotation)
         .field("xQuaternion", &playerrotate::xQuaternion)
-        .field("padLookSpeed", &playerrotate::padLookSpeed);
+;
 }
 
 float playerrotate::ClampAngle(float angle, float min, float max) { return player_math::clamp_angle(angle, min, max); }
@@ -40,20 +40,11 @@ void playerrotate::update() {
     const engine::Input& input = engine::Input::of(world());
     const float dt = time().delta_time;
     const int half_width = input.screen_width() / 2;
-    bool stopped = false;
     for (const engine::Touch& touch : input.touches()) {
         // The left half belongs to the move stick.
         if (!(touch.position.x > static_cast<float>(half_width))) continue;
-        if (touch.phase == engine::TouchPhase::Began) {
-            stopped = true;
-            break;
-        }
+        if (touch.phase == engine::TouchPhase::Began) break;
         look(touch.delta_position.x, dt);
-    }
-    // The gamepad's right stick drags like a finger on the look half.
-    if (!stopped) {
-        const float pad = input.get_axis("LookX");
-        if (pad != 0) look(pad * padLookSpeed * dt, dt);
     }
 }
 

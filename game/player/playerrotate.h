@@ -24,8 +24,6 @@ public:
     engine::Quat originalRotation{1, 0, 0, 0};
     engine::Quat ladderrotation{1, 0, 0, 0};
     engine::Quat xQuaternion{1, 0, 0, 0};
-    // Gamepad right stick: pixels of drag per second at full deflection.
-    float padLookSpeed = 300;
 
     void start() override;
     void update() override;

@@ -1,5 +1,3 @@
-#include <SDL_events.h>
-
 #include <cmath>
 
 #include "game/mission/keys.h"
@@ -229,21 +227,6 @@ TEST(Look, WhileClimbingTheBodyFacesTheLadderAndYawGoesOnFromThere) {
     f.move(Vec2(-40, 0));
     scene.steps(60);
     EXPECT_NEAR(yaw_of(*scene.player), 70, 0.1f);
-}
-
-TEST(Look, TheGamepadsRightStickLooksLikeADrag) {
-    LookScene scene;
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTX;
-    e.caxis.value = 32767;
-    scene.input.handle_event(e);
-    e.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTY;
-    e.caxis.value = -32767;  // pushed up
-    scene.input.handle_event(e);
-    scene.steps(50);  // one second
-    EXPECT_NEAR(scene.yaw->rotationX, 150, 0.01f);
-    EXPECT_NEAR(scene.pitch->rotationY, 70, 0.01f);
 }
 
 }  // namespace
