@@ -7,6 +7,8 @@
 
 #include "app/registration.h"
 #include "app/window.h"
+#include "engine/audio/audio_device.h"
+#include "engine/content/content.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -20,21 +22,34 @@
 
 namespace app {
 
-App::App(Options options) : options_(std::move(options)), assets_(find_content_root()) {
-    register_everything(assets_);
+App::App(Options options) : options_(std::move(options)) {
+    // Headless runs make no sound; the device is shared by every world of the run.
+    if (options_.headless) {
+        engine::AudioDevice::set_shared(std::make_shared<engine::AudioDevice>(engine::AudioDevice::Options::silent()));
+    }
+    engine::Content& content = engine::Content::of(world_);
+    register_everything(content.assets());
+    content.set_root(find_content_root());
     if (options_.seed) world_.random().seed(*options_.seed);
-    if (!options_.trace.empty()) trace_ = std::make_unique<Trace>(options_.trace, world_);
+    if (!options_.trace.empty()) {
+        trace_ = std::make_unique<Trace>(options_.trace, world_);
+        content.scenes().set_switch_observer([this](int index) { trace_->write({{"type", "scene"}, {"index", index}}); });
+    }
     prefs_ = std::make_unique<engine::Prefs>(options_.prefs.empty() ? engine::Prefs::default_path() : options_.prefs);
     world_.set_prefs(prefs_.get());
     if (trace_) trace_->watch(*prefs_);
     world_.extension<engine::Screen>().set_size(options_.width, options_.height);
-    engine::Input::of(world_).set_map(engine::InputMap::load(assets_.root() / "input.json"));
+    engine::Input::of(world_).set_map(engine::InputMap::load(content.root() / "input.json"));
     connect_script_driver();
     if (!options_.script.empty()) script_.emplace(load_script(options_.script), world_, trace_.get(), driver_);
+    // Headless runs switch scenes on the same frame every time.
+    content.scenes().set_wait_for_reading(options_.headless);
+    content.scenes().load_scene_now(options_.scene);
 }
 
 App::~App() {
-    // The trace watches the store and the log: it goes first.
+    // The trace watches the store, the log and the scenes: it goes first.
+    engine::Content::of(world_).scenes().set_switch_observer(nullptr);
     trace_.reset();
     world_.set_prefs(nullptr);
 }

@@ -26,7 +26,6 @@ public:
     ~App();
 
     engine::World& world() { return world_; }
-    engine::AssetRegistry& assets() { return assets_; }
     // Runs until quit; returns the process exit code.
     int run();
 
@@ -42,7 +41,6 @@ private:
 
     Options options_;
     engine::World world_;
-    engine::AssetRegistry assets_;
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<Trace> trace_;
     std::optional<ScriptRunner> script_;

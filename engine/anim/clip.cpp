@@ -98,6 +98,15 @@ Vec3 AnimationClip::sample(const std::vector<Keyframe<Vec3>>& keys, float time) 
     return glm::mix(a.value, b.value, (time - a.time) / (b.time - a.time));
 }
 
+float AnimationClip::sample(const std::vector<Keyframe<float>>& keys, float time) {
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    const size_t i = segment(keys, time);
+    const auto& a = keys[i];
+    const auto& b = keys[i + 1];
+    return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
+}
+
 Quat AnimationClip::sample(const std::vector<Keyframe<Quat>>& keys, float time) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
@@ -139,8 +148,9 @@ AnimationClip parse_clip(const json& j, const std::string& source, const std::st
             const json& t = tracks[i];
             if (!t.is_object()) refuse(source, field, "expected an object");
             for (const auto& [key, value] : t.items()) {
-                if (key != "path" && key != "position" && key != "rotation" && key != "scale") {
-                    refuse(source, field + "." + key, "not a track field (path, position, rotation, scale)");
+                if (key != "path" && key != "position" && key != "rotation" && key != "scale" && key != "properties") {
+                    refuse(source, field + "." + key,
+                           "not a track field (path, position, rotation, scale, properties)");
                 }
             }
             ClipTrack track;
@@ -151,7 +161,28 @@ AnimationClip parse_clip(const json& j, const std::string& source, const std::st
             track.position = keys<Vec3>(t, "position", source, field, vec3);
             track.rotation = keys<Quat>(t, "rotation", source, field, rotation);
             track.scale = keys<Vec3>(t, "scale", source, field, vec3);
-            if (track.position.empty() && track.rotation.empty() && track.scale.empty()) {
+            if (t.contains("properties")) {
+                const json& list = t["properties"];
+                if (!list.is_array()) refuse(source, field + ".properties", "expected a list");
+                for (size_t k = 0; k < list.size(); ++k) {
+                    const std::string at = field + ".properties[" + std::to_string(k) + "]";
+                    const json& c = list[k];
+                    if (!c.is_object() || !c.contains("component") || !c["component"].is_string() ||
+                        !c.contains("field") || !c["field"].is_string()) {
+                        refuse(source, at, "expected {\"component\": name, \"field\": name, \"keys\": [...]}");
+                    }
+                    for (const auto& [key, value] : c.items()) {
+                        if (key != "component" && key != "field" && key != "keys") {
+                            refuse(source, at + "." + key, "not a property field (component, field, keys)");
+                        }
+                    }
+                    PropertyCurve curve{c["component"], c["field"], keys<float>(c, "keys", source, at, number)};
+                    if (curve.keys.empty()) refuse(source, at, "a property with no keys");
+                    last = std::max(last, curve.keys.back().time);
+                    track.properties.push_back(std::move(curve));
+                }
+            }
+            if (track.position.empty() && track.rotation.empty() && track.scale.empty() && track.properties.empty()) {
                 refuse(source, field, "a track with no keys");
             }
             for (const auto* channel : {&track.position, &track.scale}) {

@@ -19,11 +19,20 @@ struct Keyframe {
     V value{};
 };
 
+// A number of one of the part's components, by content names: a float field
+// ("Light", "intensity") or one channel of a colour or vector field ("Image", "color.a").
+struct PropertyCurve {
+    std::string component;
+    std::string field;
+    std::vector<Keyframe<float>> keys;
+};
+
 struct ClipTrack {
     std::string path;  // of the animated part below the object; empty is the object itself
     std::vector<Keyframe<Vec3>> position;
     std::vector<Keyframe<Quat>> rotation;
     std::vector<Keyframe<Vec3>> scale;
+    std::vector<PropertyCurve> properties;
 };
 
 struct ClipEvent {
@@ -46,6 +55,7 @@ struct AnimationClip {
     // Values of a track at `time` (seconds, within the clip), interpolated between keys.
     static Vec3 sample(const std::vector<Keyframe<Vec3>>& keys, float time);
     static Quat sample(const std::vector<Keyframe<Quat>>& keys, float time);
+    static float sample(const std::vector<Keyframe<float>>& keys, float time);
 };
 
 // A clip from its JSON; `source` names the file (and place in it) in error messages.

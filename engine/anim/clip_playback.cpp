@@ -4,12 +4,50 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
 namespace {
 // However long a frame, a looping clip fires at most this many passes of events in it.
 constexpr int kMaxPassesPerStep = 4;
+}  // namespace
+
+namespace {
+
+// The float a curve drives: a float field, or one channel of a colour or vector field.
+PropertyTarget bind_property(const PropertyCurve& curve, GameObject& part) {
+    PropertyTarget target{&curve, {}, nullptr};
+    const TypeInfo* type = Registry::instance().find(curve.component);
+    Component* component = type ? part.get_component(*type) : nullptr;
+    if (!component) return target;
+    const size_t dot = curve.field.find('.');
+    const std::string name = curve.field.substr(0, dot);
+    const std::string channel = dot == std::string::npos ? "" : curve.field.substr(dot + 1);
+    const FieldInfo* field = component->type().find_field(name);
+    if (!field) return target;
+    void* address = field->address(component->type().self(component));
+    static const std::string kColour = "rgba", kVector = "xyzw";
+    int width = 0;
+    const std::string* names = nullptr;
+    switch (field->type->kind) {
+        case ValueKind::Float:
+            if (channel.empty()) target.value = static_cast<float*>(address);
+            break;
+        case ValueKind::Color: width = 4, names = &kColour; break;
+        case ValueKind::Vec2: width = 2, names = &kVector; break;
+        case ValueKind::Vec3: width = 3, names = &kVector; break;
+        case ValueKind::Vec4: width = 4, names = &kVector; break;
+        default: break;
+    }
+    if (names && channel.size() == 1) {
+        const size_t index = names->find(channel[0]);
+        if (index < static_cast<size_t>(width)) target.value = static_cast<float*>(address) + index;
+    }
+    if (target.value) target.owner = component;
+    return target;
+}
+
 }  // namespace
 
 ClipBinding bind_clip(const AnimationClip& clip, GameObject& object) {
@@ -23,6 +61,16 @@ ClipBinding bind_clip(const AnimationClip& clip, GameObject& object) {
                       "\", which is not a part of this object");
         }
         binding.parts.emplace_back(part);
+        if (!part) continue;
+        for (const PropertyCurve& curve : track.properties) {
+            PropertyTarget target = bind_property(curve, *part);
+            if (target.value) {
+                binding.properties.push_back(target);
+            } else {
+                log::warn(part->path() + ": clip \"" + clip.name + "\" animates " + curve.component + "." +
+                          curve.field + ", which this object has not (a component with a number there)");
+            }
+        }
     }
     return binding;
 }
@@ -98,6 +146,11 @@ void apply_pose(const ClipBinding& binding, float local_time, float weight) {
             const Vec3 s = AnimationClip::sample(track.scale, local_time);
             t.set_local_scale(weight >= 1 ? s : glm::mix(t.local_scale(), s, weight));
         }
+    }
+    for (const PropertyTarget& p : binding.properties) {
+        if (!p.owner) continue;
+        const float v = AnimationClip::sample(p.curve->keys, local_time);
+        *p.value = weight >= 1 ? v : *p.value + (v - *p.value) * weight;
     }
 }
 

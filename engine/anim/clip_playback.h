@@ -11,11 +11,19 @@
 namespace engine {
 
 class GameObject;
+class Component;
 
 // The parts a clip's tracks move, by track; empty where the object has no such part.
+struct PropertyTarget {
+    const PropertyCurve* curve = nullptr;
+    Ref<Component> owner;    // the value lives as long as its component
+    float* value = nullptr;
+};
+
 struct ClipBinding {
     const AnimationClip* clip = nullptr;
     std::vector<Ref<GameObject>> parts;
+    std::vector<PropertyTarget> properties;
 };
 // Logs each track path that names no part of `object` (once per binding).
 ClipBinding bind_clip(const AnimationClip& clip, GameObject& object);

@@ -109,6 +109,11 @@ void SceneManager::update() {
     advance(*job.state, 1.0f);
     job.state->done = true;
     jobs_.pop_front();
+    switched(current_);
+}
+
+void SceneManager::switched(int index) {
+    if (on_switch_) on_switch_(index);
 }
 
 std::vector<GameObject*> SceneManager::load_scene_now(int index) {
@@ -120,6 +125,7 @@ std::vector<GameObject*> SceneManager::load_scene_now(int index) {
     world_.unload_scene();
     std::vector<GameObject*> roots = builder.finish();
     current_ = index;
+    switched(index);
     return roots;
 }
 

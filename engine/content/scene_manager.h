@@ -7,6 +7,7 @@
 // time_since_level_load restarts. Loading goes on while the time scale is 0.
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -77,7 +78,12 @@ public:
     // Runs at the start of each frame (the World's input hook).
     void update();
 
+    // Told the index of each scene switched to, right after the switch (the trace uses it).
+    void set_switch_observer(std::function<void(int)> observer) { on_switch_ = std::move(observer); }
+
 private:
+    void switched(int index);
+    std::function<void(int)> on_switch_;
     struct Job {
         std::string path;
         std::shared_ptr<detail::SceneLoadState> state;

@@ -257,9 +257,20 @@ void World::unload_scene() {
     for (const auto& root : roots_) {
         if (!root->persistent_) doomed.emplace_back(root.get());
     }
+    // Callbacks first, for every root; then one pass over the roots frees them all.
     for (const Ref<GameObject>& ref : doomed) {
-        if (GameObject* o = ref.get()) destroy_now(*o);
+        if (GameObject* o = ref.get()) {
+            o->destroyed_ = true;
+            shutdown_subtree(*o);
+        }
     }
+    std::vector<std::unique_ptr<GameObject>> freed;
+    std::erase_if(roots_, [&](std::unique_ptr<GameObject>& root) {
+        if (root->persistent_) return false;
+        freed.push_back(std::move(root));
+        return true;
+    });
+    freed.clear();
     flush_destroys();
     time_.level_load_time = time_.time;
 }

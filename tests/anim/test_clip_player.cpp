@@ -151,3 +151,60 @@ TEST_F(Gun, OffItHoldsStillAndOnItGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Something with numbers to fade: a float and a colour, as an overlay image has.
+class Glow : public engine::Component {
+public:
+    float intensity = 0;
+    engine::Color color{1, 1, 1, 1};
+    static void reflect(engine::TypeBuilder<Glow>& t) {
+        t.field("intensity", &Glow::intensity).field("color", &Glow::color);
+    }
+};
+
+TEST(ClipProperties, CurvesDriveFloatFieldsAndColourChannelsOfComponentsByName) {
+    engine::Registry::instance().add<Glow>("Glow");
+    World world;
+    engine::HeadlessDriver driver{world, 0.1f};
+    GameObject& fader = world.create_object("Fader");
+    GameObject& lamp = world.create_object("Lamp", &fader);
+    Glow& overlay = fader.add_component<Glow>();
+    Glow& light = lamp.add_component<Glow>();
+    auto fade = test::clip(R"({"name": "FadeIn", "length": 1.0, "tracks": [
+        {"properties": [{"component": "Glow", "field": "color.a", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]},
+        {"path": "Lamp", "properties": [{"component": "Glow", "field": "intensity", "keys": [{"time": 0, "value": 2}, {"time": 1, "value": 0}]}]}]})");
+    world.begin_batch();
+    auto& player = fader.add_component<ClipPlayer>();
+    player.clip = fade;
+    world.end_batch();
+    driver.step(5);
+    EXPECT_NEAR(overlay.color.a, 0.5f, 0.051f);
+    EXPECT_EQ(overlay.color.r, 1.0f);  // other channels untouched
+    EXPECT_NEAR(light.intensity, 1.0f, 0.11f);
+    driver.step(10);
+    EXPECT_FLOAT_EQ(overlay.color.a, 1.0f);
+    EXPECT_FLOAT_EQ(light.intensity, 0.0f);
+}
+
+TEST(ClipProperties, ACurveOnSomethingThePartLacksIsLoggedAndABadCurveRefused) {
+    engine::Registry::instance().add<Glow>("Glow");
+    World world;
+    GameObject& o = world.create_object("O");
+    o.add_component<Glow>();
+    engine::log::Capture capture;
+    auto wrong = test::clip(R"({"name": "w", "length": 1, "tracks": [
+        {"properties": [{"component": "Glow", "field": "color.q", "keys": [{"time": 0, "value": 1}]},
+                        {"component": "Nothing", "field": "x", "keys": [{"time": 0, "value": 1}]}]}]})");
+    world.begin_batch();
+    o.add_component<ClipPlayer>().clip = wrong;
+    world.end_batch();
+    world.step(0.1f);
+    EXPECT_TRUE(capture.contains("O: clip \"w\" animates Glow.color.q"));
+    EXPECT_TRUE(capture.contains("O: clip \"w\" animates Nothing.x"));
+    EXPECT_THROW(test::clip(R"({"tracks": [{"properties": [{"component": "Glow", "field": "x"}]}]})"),
+                 engine::AssetError);
+}
+
+}  // namespace
