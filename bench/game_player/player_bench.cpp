@@ -24,7 +24,7 @@ namespace {
 using engine::Vec3;
 
 class Soldier : public engine::Component {
-public:
+  public:
     void Active_Enemy() {}
     static void reflect(engine::TypeBuilder<Soldier>& t) { t.method("Active_Enemy", &Soldier::Active_Enemy); }
 };
@@ -86,7 +86,8 @@ struct Level {
     void step() {
         // Walk in a slow circle and keep looking around.
         stick->newPos = Vec3(30, 100, 0);
-        engine::Input::of(world).inject_touch(1, engine::TouchPhase::Moved, {900 + static_cast<float>(frame % 40), 300});
+        engine::Input::of(world).inject_touch(1, engine::TouchPhase::Moved,
+                                              {900 + static_cast<float>(frame % 40), 300});
         world.step(1.0f / 60);
         ++frame;
     }

@@ -32,9 +32,13 @@ void camerarotate::reflect(engine::TypeBuilder<camerarotate>& t) {
         .method("dorecoil", &camerarotate::dorecoil);
 }
 
-float camerarotate::ClampAngle(float angle, float min, float max) { return player_math::clamp_angle(angle, min, max); }
+float camerarotate::ClampAngle(float angle, float min, float max) {
+    return player_math::clamp_angle(angle, min, max);
+}
 
-void camerarotate::start() { originalRotation = transform().local_rotation(); }
+void camerarotate::start() {
+    originalRotation = transform().local_rotation();
+}
 
 void camerarotate::dorecoil(float) {}
 
@@ -75,7 +79,8 @@ void camerarotate::look(float movement, float dt) {
 
     const float t = clamp(totalOffsetY * smoothFactor, 1, smoothFactor) * dt * 25 / smoothFactor;
     engine::Transform& self = transform();
-    const engine::Vec3 eased = engine::euler_from_quat(glm::slerp(self.local_rotation(), tRotation, player_math::clamp01(t)));
+    const engine::Vec3 eased =
+        engine::euler_from_quat(glm::slerp(self.local_rotation(), tRotation, player_math::clamp01(t)));
     const engine::Vec3 current = self.local_euler_angles();
     // Only the pitch changes; yaw belongs to the body.
     self.set_local_euler_angles({eased.x, current.y, current.z});

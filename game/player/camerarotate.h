@@ -7,7 +7,7 @@
 #include "engine/core/registry.h"
 
 class camerarotate : public engine::Component {
-public:
+  public:
     float sensitivityY = 1;
     float minimumY = -70;
     float maximumY = 70;
@@ -32,6 +32,6 @@ public:
     static float ClampAngle(float angle, float min, float max);
     static void reflect(engine::TypeBuilder<camerarotate>& t);
 
-private:
+  private:
     void look(float movement, float dt);
 };

@@ -20,7 +20,7 @@ class Joystick : public engine::Component,
                  public engine::PointerDownHandler,
                  public engine::PointerUpHandler,
                  public engine::DragHandler {
-public:
+  public:
     // The scene's stick; set at its first frame when empty.
     static inline engine::Ref<Joystick> Instance;
 
@@ -47,7 +47,7 @@ public:
 
     static void reflect(engine::TypeBuilder<Joystick>& t);
 
-private:
+  private:
     // Puts the handle back at rest and re-reads the rest point, which moves when the screen is resized.
     void return_to_rest();
     void update_axes();

@@ -41,7 +41,8 @@ void Ladder::start() {
     const float length = glm::length(span);
     direction = length > 0.00001f ? span / length : Vec3(0);
     if (length > 0.00001f && std::abs(span.y) <= 0.00001f) {
-        engine::log::error(game_object().path() + " (Ladder): ladderTop and ladderBottom are at the same height");
+        engine::log::error(game_object().path() +
+                           " (Ladder): ladderTop and ladderBottom are at the same height");
     }
 }
 

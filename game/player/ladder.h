@@ -8,7 +8,7 @@
 #include "engine/core/registry.h"
 
 class Ladder : public engine::Component {
-public:
+  public:
     bool test = false;  // a "Player" object is inside
     engine::Quat myrotation{1, 0, 0, 0};
     engine::Vec3 direction{0, 0, 0};  // bottom to top, unit length
@@ -28,7 +28,7 @@ public:
 
     static void reflect(engine::TypeBuilder<Ladder>& t);
 
-private:
+  private:
     bool ends_set() const;
     mutable bool reported_ = false;
 };

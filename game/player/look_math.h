@@ -12,7 +12,9 @@ inline float clamp(float v, float lo, float hi) {
     return v;
 }
 
-inline float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
+inline float clamp01(float v) {
+    return clamp(v, 0.0f, 1.0f);
+}
 
 // The accumulated look angle wrapped once into -360 .. 360, then limited.
 inline float clamp_angle(float angle, float min, float max) {

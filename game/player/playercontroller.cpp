@@ -165,7 +165,8 @@ void playercontroller::update() {
     // 2. The movement frame follows the camera's heading.
     if (engine::GameObject* frame = reference.get()) {
         if (engine::GameObject* cam = mycamera.get()) {
-            frame->transform().set_rotation(engine::quat_from_euler({0, cam->transform().euler_angles().y, 0}));
+            frame->transform().set_rotation(
+                engine::quat_from_euler({0, cam->transform().euler_angles().y, 0}));
         }
         forward = frame->transform().forward();
     }
@@ -205,7 +206,8 @@ void playercontroller::update() {
         if (Game_Controller* mission = Game_Controller::Instance.get()) {
             mission->Level_Failed();
         } else {
-            report_missing_once(false, "Game_Controller.Instance (the player died with no mission controller)");
+            report_missing_once(false,
+                                "Game_Controller.Instance (the player died with no mission controller)");
         }
     }
 
@@ -233,7 +235,8 @@ void playercontroller::update() {
     // 12. Take-off and landing.
     const bool now_grounded = body->is_grounded();
     if (prevGrounded && !now_grounded) {
-        if (engine::AudioSource* source = myAudioSource2.get(); source && jumpclip) source->play_one_shot(jumpclip);
+        if (engine::AudioSource* source = myAudioSource2.get(); source && jumpclip)
+            source->play_one_shot(jumpclip);
     } else if (!prevGrounded && now_grounded) {
         land();
     }
@@ -242,7 +245,8 @@ void playercontroller::update() {
 
     // 14, 15.
     show_health();
-    if (engine::RawImage* pain = painflashtexture.get()) pain->crossfade_alpha(1 - hitpoints / 100, 0.5f, false);
+    if (engine::RawImage* pain = painflashtexture.get())
+        pain->crossfade_alpha(1 - hitpoints / 100, 0.5f, false);
 
     // 16.
     alert_nearby_soldiers();
@@ -354,7 +358,8 @@ void playercontroller::land() {
     const double now = time().time;
     engine::AudioSource* movement = myAudioSource.get();
     if (!(movement && movement->is_playing()) && now > nextcheck) {
-        if (engine::AudioSource* source = myAudioSource2.get(); source && landclip) source->play_one_shot(landclip);
+        if (engine::AudioSource* source = myAudioSource2.get(); source && landclip)
+            source->play_one_shot(landclip);
     }
     nextcheck = static_cast<float>(now) + 0.8f;
 }

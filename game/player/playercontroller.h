@@ -29,7 +29,7 @@ class playerrotate;
 class weaponselector;
 
 class playercontroller : public engine::Component {
-public:
+  public:
     // The scene's player; set when the first one is created, never cleared by it.
     static inline engine::Ref<playercontroller> Instance;
 
@@ -37,7 +37,7 @@ public:
     static constexpr float kAlertDistance = 10;
 
     bool respondstoInput = true;
-    engine::Ref<engine::GameObject> mycamera;  // only its heading is used
+    engine::Ref<engine::GameObject> mycamera;   // only its heading is used
     engine::Ref<engine::GameObject> reference;  // holds the camera's yaw: the movement frame
     float jumpHeight = 2;
     float jumpinterval = 1.5f;
@@ -114,7 +114,7 @@ public:
 
     static void reflect(engine::TypeBuilder<playercontroller>& t);
 
-private:
+  private:
     void walk(float x, float y);
     void climb(float y);
     void footsteps();

@@ -27,13 +27,16 @@ void playerrotate::reflect(engine::TypeBuilder<playerrotate>& t) {
         .field("ladderforward", &playerrotate::ladderforward)
         .field("originalRotation", &playerrotate::originalRotation)
         .field("ladderrotation", &playerrotate::ladderrotation)
-        .field("xQuaternion", &playerrotate::xQuaternion)
-;
+        .field("xQuaternion", &playerrotate::xQuaternion);
 }
 
-float playerrotate::ClampAngle(float angle, float min, float max) { return player_math::clamp_angle(angle, min, max); }
+float playerrotate::ClampAngle(float angle, float min, float max) {
+    return player_math::clamp_angle(angle, min, max);
+}
 
-void playerrotate::start() { originalRotation = transform().local_rotation(); }
+void playerrotate::start() {
+    originalRotation = transform().local_rotation();
+}
 
 void playerrotate::update() {
     sensitivityX = prefs().get_float(keys::X_Val, 0.5f);
@@ -51,13 +54,15 @@ void playerrotate::update() {
 void playerrotate::look(float movement, float dt) {
     rotationX += movement * sensitivityX;
 
-    float r = totalOffsetX > 0 ? clamp(resetSpeed * dt, 0, totalOffsetX) : clamp(-resetSpeed * dt, totalOffsetX, 0);
+    float r =
+        totalOffsetX > 0 ? clamp(resetSpeed * dt, 0, totalOffsetX) : clamp(-resetSpeed * dt, totalOffsetX, 0);
     if (resetDelay > 0) {
         r = 0;
         resetDelay = clamp(resetDelay - dt, 0, resetDelay);
     }
     if (random().value() < 0.5f) offsetX = -offsetX;
-    if ((totalOffsetX >= 0 && totalOffsetX < maxKickback) || (totalOffsetX <= 0 && totalOffsetX > -maxKickback)) {
+    if ((totalOffsetX >= 0 && totalOffsetX < maxKickback) ||
+        (totalOffsetX <= 0 && totalOffsetX > -maxKickback)) {
         totalOffsetX += offsetX;
     } else {
         resetDelay *= 0.5f;

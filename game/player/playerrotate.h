@@ -7,11 +7,11 @@
 #include "engine/core/registry.h"
 
 class playerrotate : public engine::Component {
-public:
+  public:
     float sensitivityX = 1;  // degrees per pixel; replaced every frame by the saved sensitivity
     float minimumX = -360;
     float maximumX = 360;
-    float rotationX = 0;  // accumulated degrees from the rotation at start
+    float rotationX = 0;    // accumulated degrees from the rotation at start
     bool climbing = false;  // written by the player controller
     float offsetX = 0;      // kick added per processed frame
     float totalOffsetX = 0;
@@ -31,7 +31,7 @@ public:
     static float ClampAngle(float angle, float min, float max);
     static void reflect(engine::TypeBuilder<playerrotate>& t);
 
-private:
+  private:
     // One processed drag of `movement` pixels this frame.
     void look(float movement, float dt);
 };

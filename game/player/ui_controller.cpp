@@ -36,18 +36,30 @@ void UI_Controller::Fire_Weapon() {
     Fire = true;
 }
 
-void UI_Controller::Stop_Fire_Weapon() { Fire = false; }
-void UI_Controller::Mele_Attack() { Mele = true; }
-void UI_Controller::Stop_Mele_Attack() { Mele = false; }
+void UI_Controller::Stop_Fire_Weapon() {
+    Fire = false;
+}
+void UI_Controller::Mele_Attack() {
+    Mele = true;
+}
+void UI_Controller::Stop_Mele_Attack() {
+    Mele = false;
+}
 
 void UI_Controller::Aim_Weapon() {
     Aim_Chk = !Aim_Chk;
     Aim = Aim_Chk;
 }
 
-void UI_Controller::Stop_Aim_Weapon() { Aim = false; }
-void UI_Controller::Crouch() { Crouch_Chk = !Crouch_Chk; }
-void UI_Controller::Relaod_Weapon() { Reload = true; }
+void UI_Controller::Stop_Aim_Weapon() {
+    Aim = false;
+}
+void UI_Controller::Crouch() {
+    Crouch_Chk = !Crouch_Chk;
+}
+void UI_Controller::Relaod_Weapon() {
+    Reload = true;
+}
 
 void UI_Controller::Switch_Weapon() {
     weaponselector::Instance->Switch_Weapon();

@@ -7,7 +7,7 @@
 #include "engine/core/registry.h"
 
 class UI_Controller : public engine::Component {
-public:
+  public:
     // The scene's HUD controller; set at its first frame when empty.
     static inline engine::Ref<UI_Controller> Instance;
 

@@ -129,7 +129,8 @@ void weaponselector::show_ammo() {
     oldAmmo = currentammo;
     oldTotalAmmo = total;
     if (engine::Text* label = ammotext.get()) {
-        label->text = total == -1 ? std::string() : std::to_string(currentammo) + " / " + std::to_string(total);
+        label->text =
+            total == -1 ? std::string() : std::to_string(currentammo) + " / " + std::to_string(total);
     }
 }
 
@@ -147,7 +148,8 @@ void weaponselector::update() {
 
     if (switch_W && time().time > nextselect && canswitch && !hideweapons) {
         nextselect = static_cast<float>(time().time) + selectInterval;
-        if (engine::AudioSource* click = myaudio.get(); click && uiswitchsound) click->play_one_shot(uiswitchsound);
+        if (engine::AudioSource* click = myaudio.get(); click && uiswitchsound)
+            click->play_one_shot(uiswitchsound);
         start_routine(hidecurrentWeapon(weaponIndex));
         // The next carried slot above the one in the hands, else back to the first one.
         int32_t next = Start_Weapon;
@@ -163,7 +165,9 @@ void weaponselector::update() {
     }
 }
 
-void weaponselector::Switch_Weapon() { switch_W = true; }
+void weaponselector::Switch_Weapon() {
+    switch_W = true;
+}
 
 void weaponselector::InitCurrentWeaponAmmo(int32_t amountAmmo) {
     if (WeaponsAmmo.empty()) WeaponsAmmo.assign(Weapons.size(), 0);
@@ -209,7 +213,8 @@ void weaponselector::playSwithSound() {
 
 engine::Routine weaponselector::selectWeapon(int32_t index) {
     engine::Ref<GameObject> previous = slot(previousWeapon);
-    if (GameObject* p = previous.get()) p->broadcast_message("doRetract", {}, SendOptions::DontRequireReceiver);
+    if (GameObject* p = previous.get())
+        p->broadcast_message("doRetract", {}, SendOptions::DontRequireReceiver);
     co_await engine::wait(0.5f);
     if (GameObject* p = previous.get()) p->set_active(false);
     if (GameObject* weapon = slot(index)) {
@@ -218,8 +223,12 @@ engine::Routine weaponselector::selectWeapon(int32_t index) {
     }
 }
 
-engine::Routine weaponselector::hidecurrentWeapon(int32_t index) { return hide(index, false); }
-engine::Routine weaponselector::unhidecurrentWeapon(int32_t index) { return unhide(index, false); }
+engine::Routine weaponselector::hidecurrentWeapon(int32_t index) {
+    return hide(index, false);
+}
+engine::Routine weaponselector::unhidecurrentWeapon(int32_t index) {
+    return unhide(index, false);
+}
 
 engine::Routine weaponselector::hide(int32_t index, bool for_change) {
     engine::Ref<GameObject> weapon = slot(index);

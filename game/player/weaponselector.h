@@ -37,7 +37,7 @@ struct SlotFlag {
 };
 
 class weaponselector : public engine::Component {
-public:
+  public:
     // The slots the game relies on: the remote bomb and the fire bomb, carried by count.
     static constexpr size_t kRemoteBombSlot = 24;
     static constexpr size_t kFireBombSlot = 25;
@@ -49,7 +49,7 @@ public:
     std::vector<SlotFlag> HaveWeapons;                     // carried in this level
     std::vector<int32_t> WeaponsAmmo;                      // spare ammunition per slot; -1 shows no count
     int32_t grenade = 0;                                   // pickup grenades, shown in grenadetext
-    float lastGrenade = 0;                                 // level time of the last throw (the weapons space throws)
+    float lastGrenade = 0;  // level time of the last throw (the weapons space throws)
     float selectInterval = 2;
     float nextselect = 2;  // game clock time of the earliest next switch
     int32_t previousWeapon = 0;
@@ -57,7 +57,7 @@ public:
     engine::Ref<engine::AudioSource> myaudioSource;
     engine::Asset<engine::AudioClip> uiswitchsound;
     engine::Ref<engine::AudioSource> myaudio;
-    bool canswitch = true;  // cleared by the weapons while they reload
+    bool canswitch = true;     // cleared by the weapons while they reload
     bool hideweapons = false;  // set by the player controller while it climbs
     bool oldhideweapons = false;
     engine::Ref<engine::Text> ammotext;
@@ -93,7 +93,7 @@ public:
 
     static void reflect(engine::TypeBuilder<weaponselector>& t);
 
-private:
+  private:
     // The slot object at `index`, or nullptr (logged) when the table has no such slot.
     engine::GameObject* slot(int32_t index) const;
     int32_t spare(int32_t index) const;

@@ -31,15 +31,17 @@ inline constexpr float kFrame = 0.02f;
 
 // Stands in for a soldier: registered under the soldiers' content name, counts its alerts.
 class FakeSoldier : public engine::Component {
-public:
+  public:
     int alerts = 0;
     void Active_Enemy() { ++alerts; }
-    static void reflect(engine::TypeBuilder<FakeSoldier>& t) { t.method("Active_Enemy", &FakeSoldier::Active_Enemy); }
+    static void reflect(engine::TypeBuilder<FakeSoldier>& t) {
+        t.method("Active_Enemy", &FakeSoldier::Active_Enemy);
+    }
 };
 
 // Anything that answers "dorecoil", writing down what it got.
 class RecoilProbe : public engine::Component {
-public:
+  public:
     std::vector<float> kicks;
     void dorecoil(float amount) { kicks.push_back(amount); }
     static void reflect(engine::TypeBuilder<RecoilProbe>& t) { t.method("dorecoil", &RecoilProbe::dorecoil); }
@@ -81,7 +83,8 @@ struct PlayerScene {
         for (int i = 0; i < n; ++i) world.step(kFrame);
     }
 
-    GameObject& object(const std::string& name, const Vec3& position = Vec3(0), GameObject* parent = nullptr) {
+    GameObject& object(const std::string& name, const Vec3& position = Vec3(0),
+                       GameObject* parent = nullptr) {
         GameObject& o = world.create_object(name, parent);
         o.transform().set_position(position);
         return o;
@@ -94,7 +97,9 @@ struct PlayerScene {
         return c;
     }
     // A floor whose top face is at y = 0, on layer 1 (the layer that blocks standing up).
-    engine::BoxCollider& ground(float half = 60) { return box("ground", Vec3(0, -0.5f, 0), Vec3(2 * half, 1, 2 * half), 1); }
+    engine::BoxCollider& ground(float half = 60) {
+        return box("ground", Vec3(0, -0.5f, 0), Vec3(2 * half, 1, 2 * half), 1);
+    }
 
     // The HUD and the stick first, as the scene has them, then the player rig standing at `feet`.
     void build(const Vec3& feet = Vec3(0)) {

@@ -96,9 +96,14 @@ TEST(PlayerContent, AWrongValueNamesTheFileTheObjectAndTheField) {
         const char* text;
         const char* field;
     };
-    for (const Bad& bad : {Bad{R"({"objects": [{"name": "Stick", "components": [{"type": "Joystick", "fields": {"axesToUse": "Diagonal"}}]}]})", "axesToUse"},
-                           Bad{R"({"objects": [{"name": "Inv", "components": [{"type": "weaponselector", "fields": {"HaveWeapons": [1, 0]}}]}]})", "HaveWeapons"},
-                           Bad{R"({"objects": [{"name": "P", "components": [{"type": "playercontroller", "fields": {"hitpoints": "full"}}]}]})", "hitpoints"}}) {
+    for (
+        const Bad& bad :
+        {Bad{R"({"objects": [{"name": "Stick", "components": [{"type": "Joystick", "fields": {"axesToUse": "Diagonal"}}]}]})",
+             "axesToUse"},
+         Bad{R"({"objects": [{"name": "Inv", "components": [{"type": "weaponselector", "fields": {"HaveWeapons": [1, 0]}}]}]})",
+             "HaveWeapons"},
+         Bad{R"({"objects": [{"name": "P", "components": [{"type": "playercontroller", "fields": {"hitpoints": "full"}}]}]})",
+             "hitpoints"}}) {
         ContentScene scene;
         try {
             scene.content().add_scene_text(bad.text, "content/scenes/bad.json");

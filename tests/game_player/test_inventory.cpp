@@ -13,13 +13,13 @@ namespace {
 
 // The 26 slots in the order the level holds them; 24 and 25 are the bombs.
 const std::vector<std::string> kSlots = {
-    "M-1911", "SMG", "AK-12", "M4", "SPAS", "AWP", "UMP", "G36", "MP5", "P90", "FAL", "M249", "DEAGLE",
-    "USP", "SCAR", "AUG", "FAMAS", "VSS", "MK-2 Grenade", "M-79", "RPK", "KAR-98", "MRO-A Launcher",
-    "MINIGUN", "C-40", "MOLOTOV"};
+    "M-1911", "SMG",    "AK-12",          "M4",      "SPAS", "AWP",    "UMP",   "G36", "MP5",          "P90",
+    "FAL",    "M249",   "DEAGLE",         "USP",     "SCAR", "AUG",    "FAMAS", "VSS", "MK-2 Grenade", "M-79",
+    "RPK",    "KAR-98", "MRO-A Launcher", "MINIGUN", "C-40", "MOLOTOV"};
 
 // Writes down the messages the inventory sends to its slot, with the game time.
 class SlotProbe : public engine::Component {
-public:
+  public:
     std::vector<std::string> heard;
     int32_t last_ammo = -1;
     void doRetract() { note("doRetract"); }
@@ -29,10 +29,12 @@ public:
         note("pickAmmo");
     }
     static void reflect(engine::TypeBuilder<SlotProbe>& t) {
-        t.method("doRetract", &SlotProbe::doRetract).method("doNormal", &SlotProbe::doNormal).method("pickAmmo", &SlotProbe::pickAmmo);
+        t.method("doRetract", &SlotProbe::doRetract)
+            .method("doNormal", &SlotProbe::doNormal)
+            .method("pickAmmo", &SlotProbe::pickAmmo);
     }
 
-private:
+  private:
     void note(const char* what) {
         char at[32];
         std::snprintf(at, sizeof at, "@%.2f", world().time().time);
@@ -102,7 +104,9 @@ struct CarryCase {
     int start;  // the slot brought up at the first frame
 };
 
-void PrintTo(const CarryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CarryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Carried : public ::testing::TestWithParam<CarryCase> {};
 
@@ -128,8 +132,18 @@ TEST_P(Carried, SlotsComeFromTheSavedStatusesAndTheBombCounts) {
 INSTANTIATE_TEST_SUITE_P(
     Inventory, Carried,
     ::testing::Values(
-        CarryCase{"equipped_only", {{"SMG", "Equipped"}, {"M4", "Purchased"}, {"AWP", "Equipped"}, {"UMP", ""}}, 0, 0, {1, 5}, 1},
-        CarryCase{"other_texts_are_not_owned", {{"SMG", "equipped"}, {"M4", "Equipped "}, {"P90", "Equipped"}}, 0, 0, {9}, 9},
+        CarryCase{"equipped_only",
+                  {{"SMG", "Equipped"}, {"M4", "Purchased"}, {"AWP", "Equipped"}, {"UMP", ""}},
+                  0,
+                  0,
+                  {1, 5},
+                  1},
+        CarryCase{"other_texts_are_not_owned",
+                  {{"SMG", "equipped"}, {"M4", "Equipped "}, {"P90", "Equipped"}},
+                  0,
+                  0,
+                  {9},
+                  9},
         // Carried by count whatever the status says.
         CarryCase{"remote_bombs_by_count", {{"C-40", "Purchased"}, {"M-1911", "Equipped"}}, 1, 0, {0, 24}, 0},
         CarryCase{"bombs_alone", {}, 3, 2, {24, 25}, 24},
@@ -294,7 +308,9 @@ TEST(InventoryContent, TooFewSlotsForTheBombsIsReportedNotACrash) {
     engine::log::Capture log;
     scene.build(10);
     scene.run(0.6);
-    EXPECT_TRUE(log.contains("PlayerController (weaponselector): Weapons has 10 slots, so slot 24 for C-40_Count cannot be carried"));
+    EXPECT_TRUE(
+        log.contains("PlayerController (weaponselector): Weapons has 10 slots, so slot 24 for C-40_Count "
+                     "cannot be carried"));
     EXPECT_TRUE(log.contains("slot 25 for M_Count cannot be carried"));
     EXPECT_EQ(scene.carried(), std::vector<int>{1});
     EXPECT_EQ(scene.active(), std::vector<int>{1});

@@ -111,7 +111,9 @@ struct AxisCase {
     Vec3 wanted;
 };
 
-void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AxisCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LadderAxis : public ::testing::TestWithParam<AxisCase> {};
 
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ladder, LadderAxis,
     ::testing::Values(AxisCase{"vertical", Vec3(1, 0, 2), Vec3(1, 6, 2), 3, Vec3(1, 3, 2)},
                       AxisCase{"leaning_halfway", Vec3(0, 0, 0), Vec3(0, 4, 2), 2, Vec3(0, 2, 1)},
-                      AxisCase{"leaning_diagonally", Vec3(-1, 1, -1), Vec3(1, 5, 1), 2, Vec3(-0.5f, 2, -0.5f)},
+                      AxisCase{"leaning_diagonally", Vec3(-1, 1, -1), Vec3(1, 5, 1), 2,
+                               Vec3(-0.5f, 2, -0.5f)},
                       // Bad content: both ends at one height. The axis stands on the bottom end.
                       AxisCase{"flat", Vec3(-1, 1, 0), Vec3(1, 1, 0), 2, Vec3(-1, 2, 0)},
                       AxisCase{"both_ends_in_one_place", Vec3(2, 1, 2), Vec3(2, 1, 2), 2, Vec3(2, 2, 2)}),
@@ -172,7 +175,8 @@ TEST(LadderContent, MissingEndsAreReportedOnceAndNothingBreaks) {
     scene.build(Vec3(0.5f, 0, 0.5f));
     scene.steps(20);
     int reports = 0;
-    for (const std::string& line : log.lines()) reports += line.find("LadderVolume (Ladder): ladderTop is not set") != std::string::npos;
+    for (const std::string& line : log.lines())
+        reports += line.find("LadderVolume (Ladder): ladderTop is not set") != std::string::npos;
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(scene.pc->climbladder);
 }

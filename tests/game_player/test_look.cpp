@@ -53,7 +53,9 @@ struct SensitivityCase {
     float yaw, pitch;
 };
 
-void PrintTo(const SensitivityCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SensitivityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LookSensitivity : public ::testing::TestWithParam<SensitivityCase> {};
 

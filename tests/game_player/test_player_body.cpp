@@ -26,7 +26,9 @@ struct ArmourCase {
     const char* log_line;  // nullptr: none of the armour lines
 };
 
-void PrintTo(const ArmourCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ArmourCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Armour : public ::testing::TestWithParam<ArmourCase> {};
 
@@ -50,13 +52,15 @@ TEST_P(Armour, DividesEachHitByTheWornArmour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Player, Armour,
-    ::testing::Values(ArmourCase{"none_absent_key", -1, 12, 88, nullptr}, ArmourCase{"first", 13, 12, 90.77f, "I am in 1"},
-                      ArmourCase{"second", 14, 12, 91.43f, "I am in 2"}, ArmourCase{"third", 15, 12, 92, "I am in 3"},
-                      ArmourCase{"third_small_hit", 15, 10, 93.33f, "I am in 3"},
-                      ArmourCase{"unknown_below", 12, 10, 90, nullptr}, ArmourCase{"unknown_above", 16, 10, 90, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Player, Armour,
+                         ::testing::Values(ArmourCase{"none_absent_key", -1, 12, 88, nullptr},
+                                           ArmourCase{"first", 13, 12, 90.77f, "I am in 1"},
+                                           ArmourCase{"second", 14, 12, 91.43f, "I am in 2"},
+                                           ArmourCase{"third", 15, 12, 92, "I am in 3"},
+                                           ArmourCase{"third_small_hit", 15, 10, 93.33f, "I am in 3"},
+                                           ArmourCase{"unknown_below", 12, 10, 90, nullptr},
+                                           ArmourCase{"unknown_above", 16, 10, 90, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerDamage, HealthHasNoFloorAndTheLabelRoundsHalvesToEven) {
     PlayerScene scene;
@@ -71,7 +75,8 @@ TEST(PlayerDamage, HealthHasNoFloorAndTheLabelRoundsHalvesToEven) {
         float health;
         const char* text;
     };
-    for (const Shown& s : {Shown{55, "6"}, Shown{45, "4"}, Shown{64, "6"}, Shown{4, "0"}, Shown{-3, "0"}, Shown{-260, "-26"}}) {
+    for (const Shown& s : {Shown{55, "6"}, Shown{45, "4"}, Shown{64, "6"}, Shown{4, "0"}, Shown{-3, "0"},
+                           Shown{-260, "-26"}}) {
         scene.pc->hitpoints = s.health;
         scene.steps(1);
         EXPECT_EQ(label.text, s.text) << "health " << s.health;
@@ -120,7 +125,8 @@ TEST(PlayerDamage, TooFewHurtSoundsIsReportedAndHitsStillLand) {
     scene.pc->hurtsounds = {tone("only")};
     engine::log::Capture log;
     scene.steps(1);
-    EXPECT_TRUE(log.contains("PlayerController (playercontroller): hurtsounds holds 1 clips; at least 2 are needed"));
+    EXPECT_TRUE(
+        log.contains("PlayerController (playercontroller): hurtsounds holds 1 clips; at least 2 are needed"));
     scene.pc->Damage(5);
     EXPECT_FLOAT_EQ(scene.pc->hitpoints, 95);
 }
@@ -133,7 +139,9 @@ struct FallCase {
     float lost;
 };
 
-void PrintTo(const FallCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FallDamage : public ::testing::TestWithParam<FallCase> {};
 
@@ -158,7 +166,8 @@ TEST_P(FallDamage, HurtsOnlyAfterTwoSecondsInTheAir) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, FallDamage,
-                         ::testing::Values(FallCase{"short_drop", 38, 4, -1, 0}, FallCase{"long_drop", 63, 4, -1, 20},
+                         ::testing::Values(FallCase{"short_drop", 38, 4, -1, 0},
+                                           FallCase{"long_drop", 63, 4, -1, 20},
                                            FallCase{"long_drop_in_armour", 63, 4, 15, 13.33f},
                                            FallCase{"long_drop_unset_factor", 63, 0, -1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -201,8 +210,8 @@ TEST(PlayerMove, StickDirectionNotSizeSetsTheSpeedAndRunningNeedsAFullPushForwar
         bool running;
     };
     // A slight push walks at full walking speed; more than 30 pixels up, moving forward, runs.
-    for (const Push& p : {Push{0, 5, 4, false}, Push{0, 100, 8, true}, Push{0, 30, 4, false}, Push{100, 0, 4, false},
-                          Push{0, -100, 4, false}}) {
+    for (const Push& p : {Push{0, 5, 4, false}, Push{0, 100, 8, true}, Push{0, 30, 4, false},
+                          Push{100, 0, 4, false}, Push{0, -100, 4, false}}) {
         scene.hold_stick(0, 0);
         scene.steps(10);
         scene.hold_stick(p.x, p.y);

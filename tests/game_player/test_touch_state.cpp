@@ -64,8 +64,8 @@ TEST(Joystick, DragsWithinTheRangeTruncatedToWholePixelsAndReleasesAtOnce) {
     struct Drag {
         Vec2 to, offset;
     };
-    for (const Drag& d : {Drag{{260.9f, 330}, {60, 100}}, Drag{{50, 199.2f}, {-100, 0}}, Drag{{140.5f, 120}, {-59, -80}},
-                          Drag{{200, -500}, {0, -100}}}) {
+    for (const Drag& d : {Drag{{260.9f, 330}, {60, 100}}, Drag{{50, 199.2f}, {-100, 0}},
+                          Drag{{140.5f, 120}, {-59, -80}}, Drag{{200, -500}, {0, -100}}}) {
         scene.finger(TouchPhase::Moved, d.to);
         EXPECT_EQ(scene.offset(), d.offset) << d.to.x << "," << d.to.y;
         // The handle follows the thumb; the axes read the offset over the range.
