@@ -1,0 +1,21 @@
+#include "game/player/register.h"
+
+#include "engine/core/registry.h"
+#include "game/player/camerarotate.h"
+#include "game/player/joystick.h"
+#include "game/player/ladder.h"
+#include "game/player/playercontroller.h"
+#include "game/player/playerrotate.h"
+#include "game/player/ui_controller.h"
+#include "game/player/weaponselector.h"
+
+void register_player_types() {
+    auto& registry = engine::Registry::instance();
+    registry.add<playercontroller>("playercontroller");
+    registry.add<Ladder>("Ladder");
+    registry.add<playerrotate>("playerrotate");
+    registry.add<camerarotate>("camerarotate");
+    registry.add<weaponselector>("weaponselector");
+    registry.add<Joystick>("Joystick");
+    registry.add<UI_Controller>("UI_Controller");
+}
