@@ -15,6 +15,7 @@
 #include "engine/services/off_screen_indicator.h"
 #include "game/enemies/register.h"
 #include "game/mission/game_controller.h"
+#include "game/player/register.h"
 
 namespace app {
 
@@ -31,6 +32,7 @@ void register_everything(engine::AssetRegistry& assets) {
     engine::register_service_components();
     register_mission_types();
     register_enemy_types();
+    register_player_types();
 }
 
 std::filesystem::path find_content_root() {
