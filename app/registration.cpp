@@ -2,22 +2,42 @@
 
 #include <cstdlib>
 
-#include "engine/anim/anim_types.h"
 #include "engine/anim/anim_assets.h"
+#include "engine/anim/anim_types.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/register.h"
 #include "engine/content/asset.h"
 #include "engine/nav/nav_types.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/render_types.h"
+#include "engine/services/off_screen_indicator.h"
 #include "engine/ui/ui_assets.h"
 #include "engine/ui/ui_types.h"
-#include "engine/services/off_screen_indicator.h"
 #include "game/enemies/register.h"
 #include "game/mission/game_controller.h"
 #include "game/player/register.h"
 
 namespace app {
+
+namespace {
+
+// The game's sounds are synthesised by the build into its own tree (they are never committed), so
+// a sound missing from the content folder is looked for there; an installed game ships them in
+// its content folder and never gets this far.
+void add_built_sounds(engine::AssetRegistry& assets) {
+    assets.add_loader<engine::AudioClip>(
+        [](const std::filesystem::path& file, const std::string& content_path) {
+            constexpr std::string_view kPrefix = "sounds/";
+            if (!std::filesystem::exists(file) && content_path.starts_with(kPrefix)) {
+                const std::filesystem::path built = find_sound_dir() / content_path.substr(kPrefix.size());
+                if (std::filesystem::exists(built)) return engine::AudioClip::load_wav(built, content_path);
+            }
+            return engine::AudioClip::load_wav(file, content_path);
+        });
+}
+
+}  // namespace
 
 void register_everything(engine::AssetRegistry& assets) {
     engine::register_render_types();
@@ -29,10 +49,16 @@ void register_everything(engine::AssetRegistry& assets) {
     engine::register_ui_assets(assets);
     engine::add_animation_loaders(assets);
     engine::register_audio(assets);
+    add_built_sounds(assets);
     engine::register_service_components();
     register_mission_types();
     register_enemy_types();
     register_player_types();
+}
+
+std::filesystem::path find_sound_dir() {
+    if (const char* env = std::getenv("SHOOTER_SOUNDS")) return env;
+    return SHOOTER_BUILT_SOUNDS;
 }
 
 std::filesystem::path find_content_root() {

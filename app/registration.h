@@ -14,4 +14,7 @@ void register_everything(engine::AssetRegistry& assets);
 // source tree, else ./content.
 std::filesystem::path find_content_root();
 
+// Where the synthesised sounds are: $SHOOTER_SOUNDS, else the build's content/sounds.
+std::filesystem::path find_sound_dir();
+
 }  // namespace app

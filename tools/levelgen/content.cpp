@@ -1,0 +1,23 @@
+#include "tools/levelgen/content.h"
+
+#include "tools/levelgen/hud.h"
+#include "tools/levelgen/levels.h"
+#include "tools/levelgen/map.h"
+#include "tools/levelgen/meshes.h"
+#include "tools/levelgen/rig.h"
+#include "tools/levelgen/soldiers.h"
+
+namespace levelgen {
+
+Files generate() {
+    Files files;
+    add_models(files);
+    add_materials(files);
+    add_hud_assets(files);
+    add_view_animations(files);
+    add_soldiers(files);
+    files.add("scenes/game.json", build_game_scene());
+    return files;
+}
+
+}  // namespace levelgen

@@ -1,0 +1,9 @@
+#pragma once
+// Everything the generator writes, by content path.
+#include "tools/levelgen/doc.h"
+
+namespace levelgen {
+
+Files generate();
+
+}  // namespace levelgen

@@ -1,0 +1,34 @@
+#pragma once
+// The player rig: the body and its two look components, the camera that sees
+// the level, the weapon camera drawn over it, the weapon view with every
+// inventory slot, the head and weapon bob animations.
+#include <string>
+#include <vector>
+
+#include "tools/levelgen/doc.h"
+
+namespace levelgen {
+
+// One inventory slot: named exactly as its armory item, with the model of its kind.
+struct Slot {
+    std::string item;
+    std::string kind;  // weapon model, see weapon_mesh()
+};
+// In inventory order; 24 is the remote bomb, 25 the fire bomb.
+const std::vector<Slot>& inventory_slots();
+
+// Object paths other parts of the scene refer to.
+namespace rig {
+inline const char* const kPlayer = "PlayerController";
+inline const char* const kHead = "PlayerController/Head";
+inline const char* const kCamera = "PlayerController/Head/Main_Camera";
+inline const char* const kWeaponRoot = "PlayerController/Head/Main_Camera/Weapon_Root";
+inline const char* const kVoice = "PlayerController/Voice";
+}  // namespace rig
+
+// The rig, left inactive: the mission controller switches it on and places it.
+Obj build_rig();
+// The head and weapon bob clips and controllers.
+void add_view_animations(Files& files);
+
+}  // namespace levelgen
