@@ -10,8 +10,11 @@ namespace app {
 
 Trace::Trace(const std::string& file, engine::World& world) : out_(file, std::ios::trunc), world_(world) {
     if (!out_) throw std::runtime_error(file + ": cannot be written");
-    log_sink_ = engine::log::add_sink([this](engine::log::Level, std::string_view text) {
-        write({{"type", "log"}, {"text", std::string(text)}});
+    log_sink_ = engine::log::add_sink([this](engine::log::Level level, std::string_view text) {
+        const char* name = level == engine::log::Level::Error     ? "error"
+                           : level == engine::log::Level::Warning ? "warning"
+                                                                  : "info";
+        write({{"type", "log"}, {"level", name}, {"text", std::string(text)}});
     });
 }
 

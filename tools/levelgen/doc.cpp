@@ -74,6 +74,12 @@ std::string flat(const J& value) {
 
 }  // namespace
 
+void Files::add_bytes(const std::string& path, std::string bytes) {
+    if (!files_.emplace(path, std::move(bytes)).second) {
+        throw std::logic_error("levelgen: " + path + " is written twice");
+    }
+}
+
 std::string layout(const J& value, int indent) {
     constexpr int kWidth = 110;
     const std::string line = flat(value);

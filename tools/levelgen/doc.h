@@ -84,6 +84,7 @@ class Obj {
 class Files {
   public:
     void add(const std::string& path, const J& document);
+    void add_bytes(const std::string& path, std::string bytes);
     const std::map<std::string, std::string>& all() const { return files_; }
 
   private:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/levelgen/anim.h"
+#include "tools/levelgen/pictures.h"
 
 // Laid out at 1280 x 720 canvas units; every control is anchored to the corner
 // or edge it belongs to, so it stays on screen at any aspect.
@@ -12,7 +13,7 @@ namespace {
 
 const char* const kFaderAnimator = "anim/ui/fader.animator.json";
 const char* const kFadeClip = "anim/ui/fade_in.clip.json";
-const char* const kPainTexture = "textures/pain_flash.json";
+const char* const kPainTexture = "textures/pain_flash.png";
 
 J rect(double ax, double ay, double x, double y, double w, double h) {
     J r = J::object();
@@ -220,21 +221,8 @@ void add_hud_assets(Files& files) {
         {{{"from", "Idle"}, {"to", "FadeIn"}, {"conditions", J::array({{{"parameter", "FadeIn"}}})}}});
     files.add(kFaderAnimator, fader);
 
-    J blood = J::object();
-    blood["procedural"] = "noise";
-    blood["size"] = 256;
-    blood["scale"] = 7;
-    blood["color_a"] = color(0.62, 0.02, 0.02, 0.92);
-    blood["color_b"] = color(0.3, 0.0, 0.0, 0.97);
-    blood["seed"] = 11;
-    files.add(hud::kBloodScreen, J{{"texture", blood}});
-
-    J pain = J::object();
-    pain["procedural"] = "ring";
-    pain["size"] = 256;
-    pain["thickness"] = num(0.45);
-    pain["color"] = color(0.8, 0.02, 0.02, 0.75);
-    files.add(kPainTexture, pain);
+    files.add_bytes(hud::kBloodScreen, blood_screen_png());
+    files.add_bytes(kPainTexture, pain_vignette_png());
 }
 
 }  // namespace levelgen

@@ -20,7 +20,7 @@ inline const char* const kFader = "Canvas/Fader";
 inline const char* const kCompletePanel = "Canvas/Level_Complete_Panel";
 inline const char* const kFailedPanel = "Canvas/Level_Failed_Panel";
 inline const char* const kPausedPanel = "Canvas/Paused_Panel";
-inline const char* const kBloodScreen = "sprites/blood_screen.json";
+inline const char* const kBloodScreen = "sprites/blood_screen.png";
 }  // namespace hud
 
 Obj build_canvas();

@@ -1,0 +1,188 @@
+// The real executable on the real game scene, driven by automation scripts: a
+// level won by killing its soldiers and a level lost by the player's death, each
+// checked in the trace (dumps, preference writes, log lines) and on screen.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct GameRun {
+    int exit_code = -1;
+    std::vector<json> trace;
+    std::string output;
+    fs::path dir;
+
+    // The dumps in the order the script asked for them.
+    std::vector<json> dumps() const {
+        std::vector<json> out;
+        for (const json& line : trace) {
+            if (line["type"] == "dump") out.push_back(line["dump"]);
+        }
+        return out;
+    }
+    // Every value written to a preference key, in order.
+    std::vector<json> writes(const std::string& key) const {
+        std::vector<json> out;
+        for (const json& line : trace) {
+            if (line["type"] == "pref" && line["key"] == key) out.push_back(line);
+        }
+        return out;
+    }
+    bool logged(const std::string& text) const {
+        for (const json& line : trace) {
+            if (line["type"] == "log" && line["text"] == text) return true;
+        }
+        return false;
+    }
+    // Errors and warnings: a scene that plays right logs neither.
+    std::vector<std::string> faults() const {
+        std::vector<std::string> out;
+        for (const json& line : trace) {
+            if (line["type"] == "log" && line.value("level", "") != "info") out.push_back(line["text"]);
+        }
+        return out;
+    }
+};
+
+// Runs the shooter headless on the game scene (level index 0 of a fresh store) with `script`.
+GameRun run_game(const std::string& name, const std::string& script) {
+    GameRun run;
+    run.dir = fs::temp_directory_path() / ("e2e-game-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(run.dir);
+    fs::create_directories(run.dir);
+    std::ofstream(run.dir / "script.jsonl")
+        << std::regex_replace(script, std::regex("@OUT@"), run.dir.string());
+    const std::string cmd =
+        "SDL_VIDEODRIVER=offscreen SHOOTER_CONTENT=" CONTENT_DIR " " SHOOTER_BINARY
+        " --headless --scene 1 --seed 7 --width 1280 --height 720 --prefs " +
+        (run.dir / "p.sqlite").string() + " --script " + (run.dir / "script.jsonl").string() + " --trace " +
+        (run.dir / "trace.jsonl").string() + " > " + (run.dir / "out.txt").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream t(run.dir / "trace.jsonl");
+    for (std::string line; std::getline(t, line);) run.trace.push_back(json::parse(line));
+    std::ifstream o(run.dir / "out.txt");
+    run.output.assign((std::istreambuf_iterator<char>(o)), {});
+    return run;
+}
+
+const json& component(const json& dump, const std::string& type) {
+    static const json none;
+    if (dump.contains("components")) {
+        for (const json& c : dump["components"]) {
+            if (c["type"] == type) return c;
+        }
+        return none;
+    }
+    return dump;  // a dump of one component
+}
+
+struct Pixel {
+    int r, g, b;
+};
+Pixel at(const engine::Texture& image, int x, int y_from_bottom) {
+    const int y = image.height - 1 - y_from_bottom;
+    const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+TEST(GameScene, KillingLevelOnesTwoSoldiersCompletesItEightSecondsLaterWithItsCashAndTheUnlock) {
+    const GameRun run = run_game("complete", R"(
+{"do":"dump","component":"Game_Controller","at":0.5}
+{"do":"call","path":"Levels/Level_1/Enemy","method":"Damage","arg":1000.0}
+{"do":"call","path":"Levels/Level_1/Enemy[1]","method":"Damage","arg":1000.0}
+{"do":"dump","component":"Game_Controller","after":0.05}
+{"do":"dump","path":"Canvas/Level_Complete_Panel","after":7.5}
+{"do":"dump","path":"Canvas/Level_Complete_Panel","after":0.6}
+{"do":"dump","component":"Game_Controller"}
+{"do":"screenshot","file":"@OUT@/complete.png"}
+{"do":"quit"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 5u) << run.output;
+
+    // Level index 0 started with its two soldiers counted.
+    const json& start = component(dumps[0], "Game_Controller")["fields"];
+    EXPECT_EQ(start["Lvl"], 0);
+    EXPECT_EQ(start["Total_No_ofEnemies"], 2);
+    EXPECT_EQ(start["Total_EKilled"], 0);
+    // Both deaths reported once each; the next level is open at the last kill itself.
+    EXPECT_EQ(component(dumps[1], "Game_Controller")["fields"]["Total_EKilled"], 2);
+    const std::vector<json> unlocks = run.writes("Unlocked_Levels");
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_EQ(unlocks[0]["value"], 1);
+    EXPECT_LT(unlocks[0]["t"].get<double>(), 0.6);
+    // The panel: not yet 7.5 s after the kills, shown by 8.1 s.
+    EXPECT_FALSE(dumps[2]["active"].get<bool>());
+    EXPECT_TRUE(dumps[3]["active"].get<bool>());
+    EXPECT_TRUE(component(dumps[4], "Game_Controller")["fields"]["GC_Chk"].get<bool>());
+    // The reward of level 1 on a fresh store: the default 1500 plus 1000, paid once.
+    const std::vector<json> cash = run.writes("Cash");
+    ASSERT_EQ(cash.size(), 1u);
+    EXPECT_EQ(cash[0]["value"], 2500);
+
+    // The level faded to black and the panel's gold rule is drawn over it.
+    engine::Texture shot = engine::load_image(run.dir / "complete.png");
+    const Pixel rule = at(shot, 640, 370), corner = at(shot, 60, 600);
+    EXPECT_GT(rule.r, 180);
+    EXPECT_GT(rule.g, 140);
+    EXPECT_LT(rule.b, 110);
+    EXPECT_LT(corner.r + corner.g + corner.b, 30) << "the fade to black covers the level";
+    fs::remove_all(run.dir);
+}
+
+TEST(GameScene, ThePlayersDeathFailsTheLevelThreeSecondsLaterWithTheSmallerReward) {
+    const GameRun run = run_game("failed", R"(
+{"do":"call","component":"playercontroller","method":"Damage","arg":1000.0,"at":0.5}
+{"do":"dump","path":"Canvas/Level_Failed_Panel","after":2.8}
+{"do":"dump","path":"Canvas/Level_Failed_Panel","after":0.4}
+{"do":"dump","component":"Game_Controller"}
+{"do":"dump","path":"Canvas/HUD/Controls"}
+{"do":"dump","path":"PlayerController/Head/Main_Camera/Weapon_Root"}
+{"do":"dump","path":"Levels/Level_1/Enemy"}
+{"do":"screenshot","file":"@OUT@/failed.png","after":0.5}
+{"do":"quit"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 6u) << run.output;
+    EXPECT_FALSE(dumps[0]["active"].get<bool>());
+    EXPECT_TRUE(dumps[1]["active"].get<bool>());
+    EXPECT_TRUE(component(dumps[2], "Game_Controller")["fields"]["GF_Chk"].get<bool>());
+    EXPECT_TRUE(run.logged("1"));
+    // The controls and the weapon view went away with the death; the soldiers stopped.
+    EXPECT_FALSE(dumps[3]["active"].get<bool>());
+    EXPECT_FALSE(dumps[4]["active"].get<bool>());
+    EXPECT_FALSE(component(dumps[5], "Enemy_Controller")["enabled"].get<bool>());
+    const std::vector<json> cash = run.writes("Cash");
+    ASSERT_EQ(cash.size(), 1u);
+    EXPECT_EQ(cash[0]["value"], 2000);
+    EXPECT_TRUE(run.writes("Unlocked_Levels").empty());
+
+    // The blood-red picture stays up behind the panel, whose red rule is drawn over it.
+    engine::Texture shot = engine::load_image(run.dir / "failed.png");
+    const Pixel rule = at(shot, 640, 370), corner = at(shot, 60, 600);
+    EXPECT_GT(rule.r, 180);
+    EXPECT_LT(rule.g, 90);
+    EXPECT_GT(corner.r, 50);
+    EXPECT_LT(corner.g + corner.b, 30) << "the corner shows the blood screen, not the level";
+    fs::remove_all(run.dir);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// Full-screen overlays drawn pixel by pixel (a radial fade is more than the
+// texture recipes can make), written as PNG files.
+#include <string>
+
+namespace levelgen {
+
+// Red at the screen's edges fading to nothing in the middle: the pain flash.
+std::string pain_vignette_png();
+// A dark red veil, heavier toward the edges, with blotches: the failure fade's picture.
+std::string blood_screen_png();
+
+}  // namespace levelgen
