@@ -1,10 +1,12 @@
 #include "app/app.h"
 
+#include <SDL_keycode.h>
 #include <SDL_timer.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/diagnostics.h"
 #include "app/registration.h"
 #include "app/window.h"
 #include "engine/audio/audio_device.h"
@@ -144,6 +146,8 @@ int App::run_windowed() {
         std::fputs(why_not.c_str(), stderr);
         return 2;
     }
+    diagnostics_ = std::make_unique<Diagnostics>(world_);
+    window_->on_key(SDLK_F3, [this] { diagnostics_->toggle(); });
     const uint64_t start = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     double previous = 0;
@@ -154,6 +158,7 @@ int App::run_windowed() {
         previous = now;
         if (!frame(now, dt)) break;
         draw();
+        diagnostics_->update(dt, renderer_->stats());
         window_->swap();
     }
     if (!options_.screenshot.empty()) screenshot(options_.screenshot);

@@ -19,6 +19,7 @@ class Renderer;
 namespace app {
 
 class Window;
+class Diagnostics;
 
 class App {
 public:
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<engine::GlContext> offscreen_;  // headless screenshots
     std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<Diagnostics> diagnostics_;
     int exit_code_ = 0;
 };
 

@@ -24,6 +24,8 @@ Trace::~Trace() {
 }
 
 void Trace::write(nlohmann::json record) {
+    // Log lines may come from the loading thread.
+    std::lock_guard lock(mutex_);
     nlohmann::json line = {{"t", world_.time().time}, {"frame", world_.time().frame_count}};
     line.update(record);
     // Replace invalid UTF-8 rather than throw: a log line may carry any bytes.

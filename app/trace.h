@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -27,6 +28,7 @@ public:
     void watch(engine::Prefs& prefs);
 
 private:
+    std::mutex mutex_;
     std::ofstream out_;
     engine::World& world_;
     engine::Prefs* prefs_ = nullptr;

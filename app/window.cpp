@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/application.h"
@@ -72,6 +73,12 @@ bool Window::pump(engine::World& world) {
                 if (e.key.keysym.sym == SDLK_F11 ||
                     (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
                     toggle_fullscreen();
+                    break;
+                }
+                if (auto kept = std::find_if(keys_.begin(), keys_.end(),
+                                             [&](const auto& k) { return k.first == e.key.keysym.sym; });
+                    kept != keys_.end()) {
+                    if (!e.key.repeat) kept->second();
                     break;
                 }
                 input.handle_event(e);

@@ -2,7 +2,10 @@
 // The desktop window: the renderer's GL ES 3 context in a visible, resizable
 // window, with a fullscreen toggle. The game never sees it; it feeds the
 // world's Input, Screen and Application.
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "engine/render/gl_context.h"
@@ -25,12 +28,15 @@ public:
     bool pump(engine::World& world);
     void swap() { context_->swap(); }
     void toggle_fullscreen();
+    // A key the window keeps for itself (the diagnostics overlay), never passed to the game.
+    void on_key(int key, std::function<void()> action) { keys_.emplace_back(key, std::move(action)); }
     int width() const { return context_->drawable_width(); }
     int height() const { return context_->drawable_height(); }
 
 private:
     Window() = default;
     std::unique_ptr<engine::GlContext> context_;
+    std::vector<std::pair<int, std::function<void()>>> keys_;
 };
 
 // Whether a display can be expected: a video driver chosen by hand, X11 or Wayland.

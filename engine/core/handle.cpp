@@ -17,8 +17,10 @@ std::string demangle(const char* mangled_name) {
 namespace detail {
 
 HandleTable& HandleTable::instance() {
-    static HandleTable table;
-    return table;
+    // Never destroyed: objects held in statics may die after every other static, and their
+    // handles must still be released into a live table.
+    static HandleTable* table = new HandleTable();
+    return *table;
 }
 
 // Slot 0 is never handed out, so a default Ref{0, 0} never resolves.

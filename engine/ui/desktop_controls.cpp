@@ -57,15 +57,17 @@ void DesktopControls::drive_stick() {
     const bool pushed = glm::length(offset) > 0.01f;
     if (pushed && !stick_down_) {
         // Down at rest this frame; the thumb moves from the next, as a finger's would.
+        stick_at_ = rest;
         input.inject_touch(kStickFinger, TouchPhase::Began, rest);
         stick_down_ = true;
         return;
     }
     if (pushed) {
         // Diagonals reach the corner of the range, as a thumb pushed into the corner would.
-        input.inject_touch(kStickFinger, TouchPhase::Moved, rest + offset * stick_range);
+        stick_at_ = rest + offset * stick_range;
+        input.inject_touch(kStickFinger, TouchPhase::Moved, stick_at_);
     } else if (stick_down_) {
-        input.inject_touch(kStickFinger, TouchPhase::Ended, rest);
+        input.inject_touch(kStickFinger, TouchPhase::Ended, stick_at_);
         stick_down_ = false;
     }
 }
@@ -106,7 +108,7 @@ void DesktopControls::on_disable() {
     Input& input = Input::of(world());
     lift_look();
     if (stick_down_) {
-        input.inject_touch(kStickFinger, TouchPhase::Ended, {0, 0});
+        input.inject_touch(kStickFinger, TouchPhase::Ended, stick_at_);
         stick_down_ = false;
     }
     input.set_pointer_locked(false);

@@ -47,6 +47,7 @@ private:
     void drive_look();
     void lift_look();
     bool stick_down_ = false;
+    Vec2 stick_at_{0, 0};
     bool look_down_ = false;
     Vec2 look_at_{0, 0};
 };
