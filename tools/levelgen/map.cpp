@@ -364,7 +364,7 @@ Obj enemy_base() {
     b.child(ammo_pile("Ammo_2", 4, 36, 40));
     b.child(drums("Drums_1", 52, 52, color(0.62, 0.16, 0.1)));
     b.child(container("Container_1", 56, 4.5, 0, color(0.25, 0.43, 0.3)));
-    b.child(container("Container_2", -62, 52, 0, color(0.58, 0.27, 0.17)));
+    b.child(container("Container_2", -48, 55, 0, color(0.58, 0.27, 0.17)));
     b.child(tower("Tower_NW", path, -64, 54, -45));
     b.child(tower("Tower_NE", path, 64, 54, 45));
     return b;

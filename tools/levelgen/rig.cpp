@@ -186,29 +186,35 @@ void add_view_animations(Files& files) {
         {"idle", 3.0, 0.002, 0.004, 0.3}, {"walk", 0.62, 0.012, 0.009, 1.2}, {"run", 0.42, 0.03, 0.02, 4.0}};
     const Bob head_bobs[] = {
         {"idle", 3.0, 0, 0.004, 0}, {"walk", 0.62, 0.01, 0.03, 0}, {"run", 0.42, 0.02, 0.06, 0}};
-    auto bob_clip = [](const Bob& b) {
+    // The head carries the level's start heading, so its clips move it and never turn it.
+    auto pose = [](bool turns, double tilt_x, double tilt_z, const V3& offset) {
+        Pose p;
+        if (turns) p.rotation[""] = {tilt_x, 0, tilt_z};
+        p.position[""] = offset;
+        return p;
+    };
+    auto bob_clip = [&](const Bob& b, bool turns) {
         ClipBuilder clip(b.name, b.length, true);
         const double q = b.length / 4;
         // A figure of eight: side to side once, up and down twice per cycle.
-        clip.key(0, {{{"", {0, 0, 0}}}, {{"", {0, 0, 0}}}})
-            .key(q, {{{"", {0, 0, b.tilt}}}, {{"", {b.sway_x, -b.sway_y, 0}}}})
-            .key(2 * q, {{{"", {0, 0, 0}}}, {{"", {0, 0, 0}}}})
-            .key(3 * q, {{{"", {0, 0, -b.tilt}}}, {{"", {-b.sway_x, -b.sway_y, 0}}}})
-            .key(b.length, {{{"", {0, 0, 0}}}, {{"", {0, 0, 0}}}});
+        clip.key(0, pose(turns, 0, 0, {0, 0, 0}))
+            .key(q, pose(turns, 0, b.tilt, {b.sway_x, -b.sway_y, 0}))
+            .key(2 * q, pose(turns, 0, 0, {0, 0, 0}))
+            .key(3 * q, pose(turns, 0, -b.tilt, {-b.sway_x, -b.sway_y, 0}))
+            .key(b.length, pose(turns, 0, 0, {0, 0, 0}));
         return clip.json();
     };
-    auto air_clip = [](double drop, double tilt) {
+    auto air_clip = [&](double drop, double tilt, bool turns) {
         ClipBuilder clip("air", 0.3, false);
-        clip.key(0, {{{"", {0, 0, 0}}}, {{"", {0, 0, 0}}}})
-            .key(0.3, {{{"", {tilt, 0, 0}}}, {{"", {0, -drop, 0}}}});
+        clip.key(0, pose(turns, 0, 0, {0, 0, 0})).key(0.3, pose(turns, tilt, 0, {0, -drop, 0}));
         return clip.json();
     };
     for (const Bob& b : weapon_bobs)
-        files.add(std::string("anim/player/weapon_") + b.name + ".clip.json", bob_clip(b));
+        files.add(std::string("anim/player/weapon_") + b.name + ".clip.json", bob_clip(b, true));
     for (const Bob& b : head_bobs)
-        files.add(std::string("anim/player/head_") + b.name + ".clip.json", bob_clip(b));
-    files.add("anim/player/weapon_air.clip.json", air_clip(0.03, -4));
-    files.add("anim/player/head_air.clip.json", air_clip(0.0, 0));
+        files.add(std::string("anim/player/head_") + b.name + ".clip.json", bob_clip(b, false));
+    files.add("anim/player/weapon_air.clip.json", air_clip(0.03, -4, true));
+    files.add("anim/player/head_air.clip.json", air_clip(0.02, 0, false));
 
     auto controller = [](const std::string& prefix) {
         auto state = [&](const char* name, const char* clip) {

@@ -1,0 +1,51 @@
+// The HUD of the game scene on screens of every common shape: each control on
+// screen, none over another, the stick where a left thumb and the automation
+// put it.
+#include "engine/ui/rect_transform.h"
+#include "game_scene.h"
+
+using test::GameScene;
+
+namespace {
+
+const char* const kControls[] = {
+    "Canvas/HUD/Controls/Fire",       "Canvas/HUD/Controls/Aim",    "Canvas/HUD/Controls/Melee",
+    "Canvas/HUD/Controls/Reload",     "Canvas/HUD/Controls/Crouch", "Canvas/HUD/Controls/Switch",
+    "Canvas/HUD/Controls/Move_Stick",
+};
+
+bool overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST(GameHud, EveryControlIsOnScreenAndClearOfTheOthersAtEveryAspect) {
+    GameScene scene(0);
+    struct Size {
+        int w, h;
+    };
+    // 16:9, a small old phone, 4:3 tablet, a tall 20:9 phone, a large 2:1 one.
+    for (const Size s :
+         {Size{1280, 720}, Size{800, 480}, Size{1024, 768}, Size{2400, 1080}, Size{2960, 1440}}) {
+        scene.world.extension<engine::Screen>().set_size(s.w, s.h);
+        scene.driver.step();
+        const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);
+        std::vector<engine::ScreenRect> rects;
+        for (const char* path : kControls) {
+            const engine::ScreenRect r = engine::screen_rect(scene.at(path));
+            EXPECT_GE(r.min.x, 0) << path << " at " << at;
+            EXPECT_GE(r.min.y, 0) << path << " at " << at;
+            EXPECT_LE(r.max.x, s.w) << path << " at " << at;
+            EXPECT_LE(r.max.y, s.h) << path << " at " << at;
+            for (size_t i = 0; i < rects.size(); ++i) {
+                EXPECT_FALSE(overlap(r, rects[i])) << path << " overlaps " << kControls[i] << " at " << at;
+            }
+            rects.push_back(r);
+        }
+        // The stick's handle sits where the automation's stick finger lands.
+        const engine::ScreenRect handle =
+            engine::screen_rect(scene.at("Canvas/HUD/Controls/Move_Stick/Handle"));
+        EXPECT_TRUE(handle.contains({s.w * 0.15f, s.h * 0.25f})) << at;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Where things stand on the map: every start point and soldier on open ground,
+// every cover point reachable, and the towers, the ramp and the steps climbable
+// by the real player controller.
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_world.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "game/player/joystick.h"
+#include "game/player/playercontroller.h"
+#include "game_scene.h"
+
+using engine::Vec3;
+using test::GameScene;
+
+namespace {
+
+// What a capsule of radius `radius` at `feet` would overlap above the ground, leaving out `self`.
+std::vector<std::string> crowding(engine::PhysicsWorld& physics, const Vec3& feet, float radius,
+                                  const engine::GameObject* self = nullptr) {
+    std::vector<std::string> found;
+    for (float h : {0.2f + radius, 1.0f, 1.8f - radius}) {
+        for (engine::Collider* c : physics.overlap_sphere(feet + Vec3(0, h, 0), radius)) {
+            if (self && (&c->game_object() == self || c->game_object().is_child_of(*self))) continue;
+            found.push_back(c->game_object().path());
+        }
+    }
+    return found;
+}
+
+// The height of what is under `feet`, or nothing within half a metre.
+std::optional<float> ground_under(engine::PhysicsWorld& physics, const Vec3& feet) {
+    const auto hit =
+        physics.raycast(feet + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 1.0f, engine::LayerMask{1u << 10});
+    if (!hit) return std::nullopt;
+    return hit->point.y;
+}
+
+TEST(GamePlacement, EveryLevelStartsThePlayerOnOpenGroundOfTheMesh) {
+    GameScene scene(0);
+    scene.driver.step();
+    auto& physics = scene.world.extension<engine::PhysicsWorld>();
+    engine::NavMesh* mesh = scene.world.extension<engine::NavWorld>().mesh();
+    ASSERT_TRUE(mesh);
+    for (const Level_Info& level : scene.mission().Levels_Info) {
+        const Vec3 start = level.Player_StartPosition->transform().position();
+        const std::string where = level.Player_StartPosition->path();
+        const auto floor = ground_under(physics, start);
+        ASSERT_TRUE(floor) << where << " stands on nothing";
+        EXPECT_NEAR(*floor, start.y, 0.08f) << where;
+        EXPECT_EQ(crowding(physics, start, 0.45f, &scene.at("PlayerController")), std::vector<std::string>{})
+            << where << " starts the player inside something";
+        const auto on_mesh = mesh->sample_position(start, 1.0f);
+        EXPECT_TRUE(on_mesh) << where << " is off the navigation mesh";
+    }
+}
+
+// Soldiers of both populated levels, those of the wave included: on the mesh (or, stationary, on a
+// floor), inside nothing, and able to reach their cover point.
+TEST(GamePlacement, SoldiersStandClearAndReachTheirCoverPoints) {
+    for (int index : {0, 1}) {
+        GameScene scene(index);
+        scene.driver.step();
+        auto& physics = scene.world.extension<engine::PhysicsWorld>();
+        engine::NavMesh* mesh = scene.world.extension<engine::NavWorld>().mesh();
+        ASSERT_TRUE(mesh);
+        for (Enemy_Controller* s : scene.soldiers_of("Levels/Level_" + std::to_string(index + 1))) {
+            const Vec3 at = s->game_object().transform().position();
+            const std::string who = s->game_object().path();
+            const auto floor = ground_under(physics, at);
+            ASSERT_TRUE(floor) << who << " stands on nothing";
+            EXPECT_NEAR(*floor, at.y, 0.08f) << who;
+            EXPECT_EQ(crowding(physics, at, 0.3f, &s->game_object()), std::vector<std::string>{})
+                << who << " stands inside something";
+            if (s->StopMovement_Chk) continue;
+            const auto on_mesh = mesh->sample_position(at, 0.6f);
+            ASSERT_TRUE(on_mesh) << who << " is off the navigation mesh";
+            if (s->Destination) {
+                engine::NavPath path;
+                ASSERT_TRUE(mesh->find_path(at, s->Destination->transform().position(), path)) << who;
+                EXPECT_EQ(path.status, engine::NavPathStatus::Complete)
+                    << who << " cannot reach its cover point";
+            }
+        }
+    }
+}
+
+// The player pushing the stick forward from a spot, facing a heading, until the feet reach a height.
+struct Climb {
+    const char* name;
+    Vec3 from;
+    float heading;  // degrees, 0 north (+Z), 90 east
+    float height;
+};
+
+void PrintTo(const Climb& c, std::ostream* os) {
+    *os << c.name;
+}
+
+float walk_up(GameScene& scene, const Vec3& from, float heading, float height, int frames) {
+    // No soldiers: the climb is the player's alone.
+    for (const Level_Info& level : scene.mission().Levels_Info) level.Level->set_active(false);
+    engine::GameObject& rig = scene.at("PlayerController");
+    rig.transform().set_position(from);
+    rig.child(0).transform().set_rotation(engine::quat_from_euler({0, heading, 0}));
+    scene.driver.step(5);
+    const auto* body = rig.get_component<engine::CharacterController>();
+    float best = -1;
+    for (int i = 0; i < frames; ++i) {
+        Joystick::Instance->newPos = Vec3(0, 100, 0);
+        scene.driver.step();
+        if (body->is_grounded()) best = std::max(best, rig.transform().position().y);
+        if (best >= height - 0.05f) break;
+    }
+    return best;
+}
+
+class GameClimb : public ::testing::TestWithParam<Climb> {};
+
+TEST_P(GameClimb, ThePlayerGetsUp) {
+    GameScene scene(0);
+    const Climb& c = GetParam();
+    EXPECT_NEAR(walk_up(scene, c.from, c.heading, c.height, 20 * 60), c.height, 0.06f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Map, GameClimb,
+                         ::testing::Values(Climb{"dock_ramp", {-19, 0, -37}, -90, 1.2f},
+                                           Climb{"dock_steps", {-56, 0, -37}, 90, 1.2f},
+                                           Climb{"yard_steps_onto_a_container", {20, 0, -34}, 180, 2.6f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every watch tower: from two metres out in front of its ladder, facing it, up onto the platform.
+TEST(GameClimbTowers, EveryWatchTowerCanBeClimbedByItsLadder) {
+    GameScene probe(0);
+    std::vector<std::string> towers;
+    for (const char* area : {"Map/Storage", "Map/Base"}) {
+        engine::GameObject& group = probe.at(area);
+        for (size_t i = 0; i < group.child_count(); ++i) {
+            if (group.child(i).find_child("Ladder_Volume")) towers.push_back(group.child(i).path());
+        }
+    }
+    ASSERT_EQ(towers.size(), 5u);
+    for (const std::string& tower : towers) {
+        GameScene scene(0);
+        const engine::Transform& volume = scene.at(tower + "/Ladder_Volume").transform();
+        const Vec3 foot = scene.at(tower + "/Ladder_Bottom").transform().position();
+        // The volume faces away from the ladder; the player faces into it.
+        const Vec3 out = volume.forward();
+        const float heading = glm::degrees(std::atan2(-out.x, -out.z));
+        const float top = walk_up(scene, foot + out * 2.0f, heading, 5, 20 * 60);
+        EXPECT_NEAR(top, 5, 0.06f) << tower;
+    }
+}
+
+}  // namespace
