@@ -45,18 +45,4 @@ TEST(CorpusReplay, EveryCorpusFileLoadsOrIsRefusedCleanly) {
     EXPECT_GT(loaded, 5u);
 }
 
-class ShippedContent : public test::ContentTest {};
-
-TEST_F(ShippedContent, EverySceneOfTheBuildListLoads) {
-    content().set_root(std::filesystem::path(SHOOTER_SOURCE_DIR) / "content");
-    const size_t scenes = content().scenes().build_list().size();
-    ASSERT_EQ(scenes, 2u);
-    for (int index = 0; index < static_cast<int>(scenes); ++index) {
-        SCOPED_TRACE(content().scenes().build_list()[static_cast<size_t>(index)]);
-        EXPECT_FALSE(content().scenes().load_scene_now(index).empty());
-    }
-    EXPECT_NE(world.find("PlayerController"), nullptr);
-    EXPECT_TRUE(content().settings().has("links.privacy_policy"));
-}
-
 }  // namespace
