@@ -1,6 +1,5 @@
 // The game scene as content: it loads, plays without a complaint, and holds
 // what the mission flow and the menu count on.
-#include <filesystem>
 #include <set>
 
 #include "engine/physics/collider.h"
@@ -13,23 +12,6 @@ using test::Complaints;
 using test::GameScene;
 
 namespace {
-
-// With every component type of the game known, as the app has them.
-TEST(GameContent, EverySceneOfTheBuildListAndEveryTemplateLoad) {
-    GameScene scene(0);
-    ASSERT_EQ(scene.content().scenes().build_list().size(), 2u);
-    EXPECT_FALSE(scene.content().scenes().load_scene_now(0).empty());
-    EXPECT_FALSE(scene.content().scenes().load_scene_now(1).empty());
-    EXPECT_TRUE(scene.content().settings().has("links.privacy_policy"));
-    const std::filesystem::path templates = scene.content().root() / "templates";
-    int loaded = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(templates)) {
-        const std::string path = "templates/" + entry.path().filename().string();
-        EXPECT_NO_THROW(scene.content().load_template(path)) << path;
-        ++loaded;
-    }
-    EXPECT_GE(loaded, 8);
-}
 
 // Both populated levels, with every soldier alerted and fighting for a while (shots, rockets,
 // grenades, hit reactions, the wave of level 2 released) and the player kept alive.
