@@ -156,6 +156,7 @@ int App::run_windowed() {
         double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
         float dt = i == 0 ? 1.0f / 60.0f : static_cast<float>(now - previous);
         previous = now;
+        if (options_.seconds && now >= *options_.seconds) break;
         if (!frame(now, dt)) break;
         draw();
         diagnostics_->update(dt, renderer_->stats());

@@ -13,7 +13,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     cli.add_option("--script", o.script, "Automation script (JSON Lines) to play")->check(CLI::ExistingFile);
     cli.add_option("--trace", o.trace, "Write a JSON Lines trace of the run to this file");
     cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", o.seconds, "Run this long, then quit (headless only)")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "Run this long (game clock headless, real clock in a window), then quit")->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to this file");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 7680));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 4320));

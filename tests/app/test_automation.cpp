@@ -226,4 +226,19 @@ TEST(ShooterBinary, HeadlessScriptWritesItsTraceAndABadScriptFailsWithItsLine) {
     EXPECT_NE(text.find("bad.jsonl:2: unknown action \"launch\""), std::string::npos) << text;
 }
 
+// A window run ends by itself after --seconds of real time and leaves its screenshot (the
+// offscreen video driver stands in for a display).
+TEST(ShooterBinary, WindowedRunEndsAfterItsSecondsWithItsScreenshot) {
+    TempDir dir;
+    const fs::path shot = dir.path / "last.png";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen timeout 60 " + std::string(SHOOTER_BINARY) +
+                            " --seconds 0.5 --width 320 --height 180 --prefs " +
+                            (dir.path / "p.sqlite").string() + " --screenshot " + shot.string() + " > " +
+                            (dir.path / "out.txt").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 124 would be the timeout: the run never ended
+    EXPECT_TRUE(fs::exists(shot));
+}
+
 }  // namespace

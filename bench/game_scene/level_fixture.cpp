@@ -1,0 +1,54 @@
+#include "bench/game_scene/level_fixture.h"
+
+#include "app/registration.h"
+#include "engine/audio/audio_device.h"
+#include "engine/content/content.h"
+#include "engine/core/screen.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/mission/game_controller.h"
+#include "game/mission/keys.h"
+#include "game/player/playercontroller.h"
+
+namespace bench {
+
+LevelFixture::LevelFixture(int index) {
+    engine::AudioDevice::set_shared(std::make_shared<engine::AudioDevice>(engine::AudioDevice::Options::silent()));
+    prefs.set_int(keys::L_No, index);
+    world.set_prefs(&prefs);
+    world.extension<engine::Screen>().set_size(1280, 720);
+    engine::Content& content = engine::Content::of(world);
+    app::register_everything(content.assets());
+    content.set_root(app::find_content_root());
+    content.scenes().load_scene_now(1);
+    world.step(kFrame);
+
+    // The waves as the mission controller releases them, then everyone alerted.
+    Game_Controller& mission = *Game_Controller::Instance;
+    const auto& waves = mission.Levels_Info.at(static_cast<size_t>(index)).Waves_Count;
+    for (size_t w = 0; w < waves.size(); ++w) {
+        mission.WC = static_cast<int>(w) + 1;
+        mission.Call_Next_Wave();
+    }
+    world.visit_active([&](engine::GameObject& o) {
+        if (auto* s = o.get_component<Enemy_Controller>()) {
+            s->Active_Enemy();
+            ++soldiers;
+        }
+    });
+    for (int i = 0; i < 120; ++i) step();
+}
+
+void LevelFixture::step() {
+    playercontroller::Instance->hitpoints = 100;
+    world.step(kFrame);
+}
+
+int LevelFixture::alerted() const {
+    int n = 0;
+    world.visit_active([&](engine::GameObject& o) {
+        if (auto* s = o.get_component<Enemy_Controller>(); s && s->Alert && !s->Death) ++n;
+    });
+    return n;
+}
+
+}  // namespace bench
