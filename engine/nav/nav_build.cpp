@@ -191,8 +191,13 @@ class TileBuilder {
         params.tileX = job.tx;
         params.tileY = job.ty;
         params.tileLayer = 0;
+        // Recast gives every flat surface a span at least one cell tall, so the walkable top sits one
+        // cell above it; lowering the tile by that cell puts agents' feet on the ground.
         rcVcopy(params.bmin, pmesh->bmin);
         rcVcopy(params.bmax, pmesh->bmax);
+        params.bmin[1] -= cfg.ch;
+        params.bmax[1] -= cfg.ch;
+        for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= cfg.ch;
         params.cs = cfg.cs;
         params.ch = cfg.ch;
         params.buildBvTree = true;
@@ -241,6 +246,9 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBu
     check(geometry, settings);
     Vec3 bmin, bmax;
     geometry.bounds(bmin, bmax);
+    // Cell boundaries just below whole multiples of the cell height, so a surface at such a height
+    // rounds the same way whatever the float error (it ends a hundredth of a cell low, not a cell).
+    bmin.y = (std::floor(bmin.y / settings.cell_height) - 0.05f) * settings.cell_height;
     // Room above the highest surface for the agent to stand.
     bmax.y += settings.agent_height;
 

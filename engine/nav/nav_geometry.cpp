@@ -87,7 +87,7 @@ void NavGeometry::bounds(Vec3& min, Vec3& max) const {
 uint64_t nav_input_hash(const NavGeometry& geometry, const NavBuildSettings& s) {
     Fnv f;
     // Bump when the build or the tile format changes, so old cache files are never read.
-    f.value(uint32_t{3});
+    f.value(uint32_t{4});
     f.value(geometry.vertices.size());
     f.bytes(geometry.vertices.data(), geometry.vertices.size() * sizeof(Vec3));
     f.value(geometry.indices.size());

@@ -188,6 +188,32 @@ TEST(NavMeshBuild, WalkableOnlyWhereFlatLowAndOpenEnough) {
     EXPECT_FALSE(mesh->sample_position({5.5f, 3, 0}, 0.5f)) << "the steep ramp is no ground";
 }
 
+// Agents stand where the mesh says: it must lie on the walked surfaces, not a cell above them
+// (soldiers would hover), whatever the lowest point of the level happens to be.
+TEST(NavMeshBuild, SurfaceLiesOnTheGroundNotACellAboveIt) {
+    struct Surface {
+        Vec3 at;
+        float height;
+        float below;  // how far under the surface the mesh may lie (a surface between cells)
+    };
+    const std::vector<Surface> surfaces = {
+        {{-6, 0, -6}, 0.0f, 0.03f}, {{0, 0, 0}, 2.0f, 0.03f}, {{5, 0, 5}, 1.3f, 0.21f}};
+    for (float lowest : {0.0f, -0.73f}) {
+        NavGeometry g;
+        test::add_ground(g, 10);
+        g.add_box(glm::mat4(1), {0, 1.0f, 0}, {3, 2.0f, 3});
+        g.add_box(glm::mat4(1), {5, 0.65f, 5}, {3, 1.3f, 3});
+        if (lowest < 0) g.add_box(glm::mat4(1), {-8, lowest / 2, 8}, {1, -lowest, 1});
+        auto mesh = NavMesh::build(g, test::test_settings());
+        for (const Surface& s : surfaces) {
+            auto p = mesh->sample_position({s.at.x, s.height + 0.4f, s.at.z}, 1.0f);
+            ASSERT_TRUE(p) << "surface at " << s.height << ", lowest point " << lowest;
+            EXPECT_LE(p->position.y, s.height + 0.02f) << "surface at " << s.height << ", lowest point " << lowest;
+            EXPECT_GE(p->position.y, s.height - s.below) << "surface at " << s.height << ", lowest point " << lowest;
+        }
+    }
+}
+
 TEST(NavMeshData, SerializedMeshAnswersTheSameAndDamagedDataIsRefused) {
     auto mesh = NavMesh::build(test::walled_ground(), test::test_settings());
     const std::vector<uint8_t> bytes = mesh->serialize();
