@@ -7,10 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/anim_assets.h"
 #include "engine/anim/controller.h"
 #include "engine/audio/audio_source.h"
+#include "engine/content/content.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
@@ -33,34 +36,6 @@ class Target : public engine::Component {
     void Damage(float amount) { taken += amount; }
     static void reflect(engine::TypeBuilder<Target>& t) { t.method("Damage", &Target::Damage); }
 };
-
-const char* kAnimator = R"({
-  "parameters": [
-    {"name": "Walk", "type": "bool"}, {"name": "Rifle", "type": "bool"},
-    {"name": "Alert", "type": "trigger"}, {"name": "Alert_Anim", "type": "int"},
-    {"name": "Run", "type": "trigger"}, {"name": "Cover", "type": "trigger"},
-    {"name": "CoverType", "type": "int"}, {"name": "Attack", "type": "bool"},
-    {"name": "EnemyType", "type": "int"}, {"name": "Hit", "type": "trigger"},
-    {"name": "Hit_Anim", "type": "int"}, {"name": "Death", "type": "trigger"},
-    {"name": "Death_Anim", "type": "int"}],
-  "states": [
-    {"name": "Idle", "loop": true}, {"name": "Alert"}, {"name": "Run", "loop": true},
-    {"name": "Cover", "loop": true},
-    {"name": "Attack", "clip": {"length": 0.3, "loop": true, "events": [{"time": 0.15, "method": "Shoot_Effect"}]}},
-    {"name": "Throw", "clip": {"length": 1, "events": [{"time": 0.5, "method": "ThrowGrenade"}]}},
-    {"name": "Hit", "clip": {"length": 0.4, "events": [{"time": 0.4, "method": "After_Hit"}]}},
-    {"name": "Death"}],
-  "transitions": [
-    {"any_state": true, "to": "Death", "conditions": [{"parameter": "Death"}]},
-    {"any_state": true, "to": "Hit", "conditions": [{"parameter": "Hit"}], "can_transition_to_self": true},
-    {"any_state": true, "to": "Cover", "conditions": [{"parameter": "Cover"}]},
-    {"any_state": true, "to": "Alert", "conditions": [{"parameter": "Alert"}]},
-    {"any_state": true, "to": "Run", "conditions": [{"parameter": "Run"}]},
-    {"any_state": true, "to": "Throw",
-     "conditions": [{"parameter": "Attack", "is": true}, {"parameter": "EnemyType", "equals": 5}]},
-    {"any_state": true, "to": "Attack",
-     "conditions": [{"parameter": "Attack", "is": true}, {"parameter": "EnemyType", "not_equals": 5}]}]
-})";
 
 struct Fight {
     engine::Prefs prefs{engine::Prefs::kInMemory};
@@ -118,10 +93,12 @@ struct Fight {
         body.set_use_gravity(false);
         bullet->root().add_component<Enemy_Bullet>();
 
-        auto parsed = engine::parse_controller(nlohmann::json::parse(kAnimator), "bench.animator.json",
-                                               [](const std::string&) { return nullptr; });
-        engine::Asset<engine::AnimatorController> controller{
-            "bench.animator.json", std::make_shared<const engine::AnimatorController>(std::move(parsed))};
+        // The soldiers' own controller and clips, as the game ships them.
+        engine::Content& content = engine::Content::of(world);
+        content.set_root(SHIPPED_CONTENT);
+        engine::add_animation_loaders(content.assets());
+        const engine::Asset<engine::AnimatorController> controller =
+            content.assets().get<engine::AnimatorController>("anim/soldier/soldier.animator.json");
         for (int i = 0; i < soldiers; ++i) add_soldier(i, soldiers, controller);
         for (int i = 0; i < 2; ++i) world.step(1.0f / 60);
         for (Enemy_Controller* s : soldier_list) s->Alert_Enemy();
@@ -143,6 +120,14 @@ struct Fight {
         root.add_component<engine::BoxCollider>();
         root.add_component<engine::AudioSource>();
         engine::GameObject& body = world.create_object("Body", &root);
+        // The skeleton the shipped clips move.
+        engine::GameObject& hips = world.create_object("Hips", &body);
+        engine::GameObject& torso = world.create_object("Torso", &hips);
+        world.create_object("Head", &torso);
+        for (const char* side : {"_L", "_R"}) {
+            world.create_object("Shin" + std::string(side), &world.create_object("Leg" + std::string(side), &hips));
+            world.create_object("Forearm" + std::string(side), &world.create_object("Arm" + std::string(side), &torso));
+        }
         engine::GameObject& muzzle = world.create_object("Muzzle", &root);
         muzzle.transform().set_local_position({0.1f, 1.4f, 0.5f});
         auto& flash = muzzle.add_component<engine::ParticleSystem>();

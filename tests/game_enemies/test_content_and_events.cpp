@@ -17,35 +17,6 @@ using engine::Vec3;
 
 namespace {
 
-// Attack clips fire twice a second; the throw releases half way; a hit reaction lasts 0.4 s.
-const char* kAnimatorFile = R"({
-  "parameters": [
-    {"name": "Walk", "type": "bool"}, {"name": "Rifle", "type": "bool"},
-    {"name": "Alert", "type": "trigger"}, {"name": "Alert_Anim", "type": "int"},
-    {"name": "Run", "type": "trigger"}, {"name": "Cover", "type": "trigger"},
-    {"name": "CoverType", "type": "int"}, {"name": "Attack", "type": "bool"},
-    {"name": "EnemyType", "type": "int"}, {"name": "Hit", "type": "trigger"},
-    {"name": "Hit_Anim", "type": "int"}, {"name": "Death", "type": "trigger"},
-    {"name": "Death_Anim", "type": "int"}],
-  "states": [
-    {"name": "Idle", "loop": true}, {"name": "Alert"}, {"name": "Run", "loop": true},
-    {"name": "Cover", "loop": true},
-    {"name": "Attack", "clip": {"length": 0.5, "loop": true, "events": [{"time": 0.25, "method": "Shoot_Effect"}]}},
-    {"name": "Throw", "clip": {"length": 1, "events": [{"time": 0.5, "method": "ThrowGrenade"}]}},
-    {"name": "Hit", "clip": {"length": 0.4, "events": [{"time": 0.4, "method": "After_Hit"}]}},
-    {"name": "Death"}],
-  "transitions": [
-    {"any_state": true, "to": "Death", "conditions": [{"parameter": "Death"}], "can_transition_to_self": true},
-    {"any_state": true, "to": "Hit", "conditions": [{"parameter": "Hit"}], "can_transition_to_self": true},
-    {"any_state": true, "to": "Cover", "conditions": [{"parameter": "Cover"}]},
-    {"any_state": true, "to": "Alert", "conditions": [{"parameter": "Alert"}]},
-    {"any_state": true, "to": "Run", "conditions": [{"parameter": "Run"}]},
-    {"any_state": true, "to": "Throw",
-     "conditions": [{"parameter": "Attack", "is": true}, {"parameter": "EnemyType", "equals": 5}]},
-    {"any_state": true, "to": "Attack",
-     "conditions": [{"parameter": "Attack", "is": true}, {"parameter": "EnemyType", "not_equals": 5}]}]
-})";
-
 const char* kBulletFile = R"({"root": {"name": "Enemy_Bullet", "components": [
     {"type": "SphereCollider", "fields": {"radius": 0.05}},
     {"type": "RigidBody", "fields": {"mass": 0.5, "use_gravity": false}},
@@ -58,6 +29,7 @@ const char* kGrenadeFile = R"({"root": {"name": "Enemy_Grenade",
       {"type": "Grenade_Controller", "fields": {"Explosion": "Enemy_Grenade/Explosion"}}],
     "children": [{"name": "Explosion", "active": false}]}})";
 
+// A soldier with the skeleton the shipped clips move and the five pose weapons.
 std::string soldier_scene(const std::string& extra_field = "") {
     std::string weapons;
     std::string weapon_objects;
@@ -69,7 +41,7 @@ std::string soldier_scene(const std::string& extra_field = "") {
       {"name": "CoverPoint", "transform": {"position": [4, 0, 6]}},
       {"name": "Enemy", "tag": "Enemy", "transform": {"position": [-3, 0, 14]},
        "components": [
-         {"type": "Animator", "fields": {"controller": "animators/soldier.json"}},
+         {"type": "Animator", "fields": {"controller": "anim/soldier/soldier.animator.json"}},
          {"type": "NavAgent"}, {"type": "BoxCollider"}, {"type": "AudioSource"},
          {"type": "Enemy_Controller", "fields": {)" +
            extra_field + R"(
@@ -82,7 +54,14 @@ std::string soldier_scene(const std::string& extra_field = "") {
                           {"ET_Element": "Rocket"}, {"ET_Element": "Sniper"}]}}],
        "children": [
          {"name": "Body", "children": [)" +
-           weapon_objects + R"(]},
+           weapon_objects + R"(,
+           {"name": "Hips", "children": [
+             {"name": "Leg_L", "children": [{"name": "Shin_L"}]},
+             {"name": "Leg_R", "children": [{"name": "Shin_R"}]},
+             {"name": "Torso", "children": [
+               {"name": "Arm_L", "children": [{"name": "Forearm_L"}]},
+               {"name": "Arm_R", "children": [{"name": "Forearm_R"}]},
+               {"name": "Head"}]}]}]},
          {"name": "Muzzle", "transform": {"position": [0.1, 1.4, 0.3]},
           "components": [{"type": "ParticleSystem", "fields": {"play_on_awake": false}}]},
          {"name": "Hand", "active": false, "transform": {"position": [0.3, 1.5, 0]}},
@@ -101,9 +80,10 @@ struct SoldierContent : test::SoldierScene {
         root = std::filesystem::temp_directory_path() /
                ("soldier_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root / "animators");
+        // The soldier's own controller and clips, as the game ships them, so their events are tested.
+        std::filesystem::create_directories(root / "anim");
+        std::filesystem::copy(std::filesystem::path(SHIPPED_CONTENT) / "anim/soldier", root / "anim/soldier");
         std::filesystem::create_directories(root / "templates");
-        std::ofstream(root / "animators/soldier.json") << kAnimatorFile;
         std::ofstream(root / "templates/enemy_bullet.json") << kBulletFile;
         std::ofstream(root / "templates/enemy_grenade.json") << kGrenadeFile;
         content.set_root(root);
