@@ -1,6 +1,7 @@
 // Where things stand on the map: every start point and soldier on open ground,
 // every cover point reachable, and the towers, the ramp and the steps climbable
-// by the real player controller.
+// by the real player controller, whose jump clears a low wall but no container.
+#include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_world.h"
 #include "engine/physics/character_controller.h"
@@ -150,6 +151,32 @@ TEST(GameClimbTowers, EveryWatchTowerCanBeClimbedByItsLadder) {
         const float top = walk_up(scene, foot + out * 2.0f, heading, 5, 20 * 60);
         EXPECT_NEAR(top, 5, 0.06f) << tower;
     }
+}
+
+// Space (or the pad's A) held on open ground: a hop of about a metre, once per jump interval.
+TEST(GameJump, ThePlayerHopsAboutAMetreAndNotOntoAContainer) {
+    GameScene scene(0);
+    for (const Level_Info& level : scene.mission().Levels_Info) level.Level->set_active(false);
+    engine::GameObject& rig = scene.at("PlayerController");
+    rig.transform().set_position({-52, 0, -55});
+    scene.driver.step(120);  // past the first jump's wait
+    const float ground = rig.transform().position().y;
+    engine::Input::of(scene.world).inject_button("Jump", true);
+    float top = ground;
+    int takeoffs = 0;
+    bool was_grounded = true;
+    const auto* body = rig.get_component<engine::CharacterController>();
+    for (int i = 0; i < 3 * 60; ++i) {
+        scene.driver.step();
+        top = std::max(top, rig.transform().position().y);
+        if (was_grounded && !body->is_grounded()) ++takeoffs;
+        was_grounded = body->is_grounded();
+    }
+    engine::Input::of(scene.world).inject_button("Jump", false);
+    EXPECT_GT(top - ground, 0.7f);
+    EXPECT_LT(top - ground, 1.3f);
+    // Held for three seconds: one jump, a second only 1.5 s after landing.
+    EXPECT_EQ(takeoffs, 2);
 }
 
 }  // namespace

@@ -146,6 +146,8 @@ Obj build_rig() {
     body["jumpclip"] = "sounds/jump.wav";
     body["landclip"] = "sounds/land.wav";
     body["falldamage"] = 4;
+    // Upward speed of a jump: with the gravity of 20 a hop of about 0.9 m, enough for a low wall.
+    body["jumpHeight"] = 6;
     body["weaponroot"] = rig::kWeaponRoot;
     body["head"] = rig::kHead;
     body["mask"] = J::array({"Default", "Ground"});
