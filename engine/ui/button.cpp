@@ -7,7 +7,9 @@ void Button::click() {
 }
 
 void Button::handle_pointer_down(const PointerEvent& event) {
-    if (!accepts_input() || !pointers_.insert(event.pointer_id).second) return;
+    if (!accepts_input()) return;
+    let_go_.erase(event.pointer_id);
+    if (!pointers_.insert(event.pointer_id).second) return;
     ++presses_;
     on_pointer_down.invoke();
 }
@@ -19,13 +21,25 @@ void Button::handle_pointer_up(const PointerEvent& event) {
     on_pointer_up.invoke();
 }
 
-void Button::handle_pointer_click(const PointerEvent&) {
+void Button::handle_pointer_click(const PointerEvent& event) {
+    // A press that was let go when the button was hidden is over: its finger's lift is no click.
+    if (let_go_.erase(event.pointer_id) > 0) return;
     click();
 }
 
 void Button::on_disable() {
+    const size_t held = pointers_.size();
+    let_go_.insert(pointers_.begin(), pointers_.end());
     pointers_.clear();
     Selectable::on_disable();
+    // Hidden or switched off under a finger: every press still gets its release, so a held fire
+    // button never stays down. Not while the button goes with its scene or is destroyed: what its
+    // bindings call may be going too.
+    for (const GameObject* o = &game_object(); o; o = o->parent()) {
+        if (o->is_destroyed()) return;
+    }
+    if (is_destroyed()) return;
+    for (size_t i = 0; i < held; ++i) on_pointer_up.invoke();
 }
 
 void Button::reflect(TypeBuilder<Button>& t) {

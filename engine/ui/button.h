@@ -2,8 +2,10 @@
 // A control pressed with a finger. Pointer down and pointer up come in pairs
 // for each finger that pressed it (the up even when the finger slides off
 // first, so a held fire button always lets go); a click is a press and a
-// release over the button without a drag. A button that is not interactable,
-// disabled or inactive takes none of them, and still blocks touches behind it.
+// release over the button without a drag. A button hidden or disabled while
+// held lets go at once (on_pointer_up for each finger); the finger's later
+// lift then does nothing more, not even a click. A button that is not interactable, disabled or
+// inactive takes none of them, and still blocks touches behind it.
 #include <unordered_set>
 
 #include "engine/core/event.h"
@@ -33,6 +35,7 @@ class Button : public Selectable,
 
   private:
     std::unordered_set<int64_t> pointers_;
+    std::unordered_set<int64_t> let_go_;  // fingers released for them when the button was hidden
 };
 
 }  // namespace engine

@@ -236,6 +236,34 @@ TEST_F(Hud, AControlHiddenWhileHeldHearsNothingMore) {
     EXPECT_EQ(events->pointers_down(), 0u);
 }
 
+TEST_F(Hud, AButtonHiddenWhileHeldLetsGoOnceAndNotWhenDestroyed) {
+    // Hidden under the finger (the HUD goes at the player's death): the release comes at once, and
+    // the finger's own lift later adds nothing, even when the button is back by then.
+    events->process(Touch{1, TouchPhase::Began, {1130, 150}});
+    fire->game_object().set_active(false);
+    EXPECT_EQ(journal, (Journal{"Fire_Weapon", "Stop_Fire_Weapon"}));
+    fire->game_object().set_active(true);
+    events->process(Touch{1, TouchPhase::Ended, {1130, 150}});
+    EXPECT_EQ(journal, (Journal{"Fire_Weapon", "Stop_Fire_Weapon"})) << "no second release, no click";
+    EXPECT_FALSE(fire->is_pressed());
+
+    // Two fingers on it, then the button alone switched off: one release each.
+    journal.clear();
+    events->process(Touch{2, TouchPhase::Began, {1130, 150}});
+    events->process(Touch{3, TouchPhase::Began, {1140, 160}});
+    fire->set_enabled(false);
+    EXPECT_EQ(journal, (Journal{"Fire_Weapon", "Fire_Weapon", "Stop_Fire_Weapon", "Stop_Fire_Weapon"}));
+    fire->set_enabled(true);
+    events->cancel_all();
+
+    // Destroyed while held: nothing is called on the way out.
+    journal.clear();
+    events->process(Touch{4, TouchPhase::Began, {1130, 150}});
+    world.destroy(fire->game_object());
+    world.step(0.016f);
+    EXPECT_EQ(journal, (Journal{"Fire_Weapon"}));
+}
+
 // A control whose handler uses a reference that was never set.
 class Broken : public engine::Component, public engine::PointerDownHandler {
   public:
