@@ -57,7 +57,7 @@ TEST(GamePlacement, EveryLevelStartsThePlayerOnOpenGroundOfTheMesh) {
 }
 
 // Soldiers of both populated levels, those of the wave included: on the mesh (or, stationary, on a
-// floor), inside nothing, and able to reach their cover point.
+// floor), inside nothing, with a clear patrol leg, and able to reach their cover point.
 TEST(GamePlacement, SoldiersStandClearAndReachTheirCoverPoints) {
     for (int index : {0, 1}) {
         GameScene scene(index);
@@ -73,6 +73,17 @@ TEST(GamePlacement, SoldiersStandClearAndReachTheirCoverPoints) {
             EXPECT_NEAR(*floor, at.y, 0.08f) << who;
             EXPECT_EQ(crowding(physics, at, 0.3f, &s->game_object()), std::vector<std::string>{})
                 << who << " stands inside something";
+            if (s->Walk) {
+                // A patrol walks straight ahead for its leg and back, through nothing and on the ground.
+                const Vec3 ahead = s->game_object().transform().forward();
+                for (float d = 0.5f; d <= s->Walk_Time + 0.01f; d += 0.5f) {
+                    const Vec3 p = at + ahead * d;
+                    const auto under = ground_under(physics, p);
+                    EXPECT_TRUE(under && std::abs(*under - at.y) < 0.08f) << who << " patrols off the ground at " << d;
+                    EXPECT_EQ(crowding(physics, p, 0.3f, &s->game_object()), std::vector<std::string>{})
+                        << who << " patrols through something " << d << " m ahead";
+                }
+            }
             if (s->StopMovement_Chk) continue;
             const auto on_mesh = mesh->sample_position(at, 0.6f);
             ASSERT_TRUE(on_mesh) << who << " is off the navigation mesh";
