@@ -74,6 +74,13 @@ void App::connect_script_driver() {
         return engine::Vec2(size.x * 0.15f, size.y * 0.25f);
     };
     driver_.screenshot = [this](const std::string& file) { screenshot(file); };
+    // A window's real clock; a headless run's clock is its frame count, which no action moves.
+    driver_.clock = [this] { return window_ ? real_seconds() : 0.0; };
+}
+
+double App::real_seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - clock_start_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 int App::run() {
@@ -148,12 +155,11 @@ int App::run_windowed() {
     }
     diagnostics_ = std::make_unique<Diagnostics>(world_);
     window_->on_key(SDLK_F3, [this] { diagnostics_->toggle(); });
-    const uint64_t start = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    clock_start_ = SDL_GetPerformanceCounter();
     double previous = 0;
     for (int i = 0; !options_.frames || i < *options_.frames; ++i) {
         if (!window_->pump(world_)) break;
-        double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        double now = real_seconds();
         float dt = i == 0 ? 1.0f / 60.0f : static_cast<float>(now - previous);
         previous = now;
         if (options_.seconds && now >= *options_.seconds) break;

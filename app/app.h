@@ -39,11 +39,14 @@ private:
     // A PNG of the frame as it is now; headless runs draw it off screen.
     void screenshot(const std::string& file);
     void connect_script_driver();
+    // Seconds since the window's loop began.
+    double real_seconds() const;
 
     Options options_;
     engine::World world_;
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<Trace> trace_;
+    uint64_t clock_start_ = 0;  // performance counter when the window's loop began
     std::optional<ScriptRunner> script_;
     ScriptDriver driver_;
     std::unique_ptr<Window> window_;

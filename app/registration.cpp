@@ -7,6 +7,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/register.h"
 #include "engine/content/asset.h"
+#include "engine/content/scene_switch.h"
 #include "engine/nav/nav_types.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render_assets.h"
@@ -51,6 +52,7 @@ void register_everything(engine::AssetRegistry& assets) {
     engine::register_audio(assets);
     add_built_sounds(assets);
     engine::register_service_components();
+    engine::register_content_components();
     register_mission_types();
     register_enemy_types();
     register_player_types();

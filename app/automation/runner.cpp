@@ -68,7 +68,7 @@ void ScriptRunner::tick(double now) {
         if (now + 1e-9 < due) return;
         ++next_;
         start(a, now);
-        if (!busy_) last_done_ = now;
+        if (!busy_) last_done_ = driver_.clock ? std::max(now, driver_.clock()) : now;
     }
 }
 

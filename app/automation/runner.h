@@ -28,6 +28,9 @@ struct ScriptDriver {
     std::function<engine::Vec2()> stick_center;
     std::function<engine::Vec2()> look_point;
     std::function<void(const std::string& file)> screenshot;
+    // The app's clock now, read after an action to time the next one's "after" from its end (a
+    // screenshot in a window takes a while); without it the frame's time stands.
+    std::function<double()> clock;
 };
 
 class ScriptRunner {

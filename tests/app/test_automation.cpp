@@ -145,6 +145,26 @@ TEST_F(RunnerTest, CallsPrefsAndDumpsLandInTheTraceAtTheirTimes) {
     EXPECT_EQ(lines[7]["dump"]["object"], "HUD/Game_Controller");
 }
 
+// In a window a screenshot takes real time; "after" counts from when it was written.
+TEST_F(RunnerTest, AfterCountsFromTheEndOfASlowAction) {
+    double clock = 0;
+    app::ScriptDriver driver;
+    driver.screenshot = [&](const std::string&) { clock += 2.0; };
+    driver.clock = [&] { return clock; };
+    app::ScriptRunner runner(script(R"({"do":"screenshot","file":"x.png","at":0.5}
+{"do":"call","component":"Counter","method":"Kill_Count","after":1.0})"),
+                             world, trace.get(), driver);
+    int frame = 0;
+    for (; frame < 100 && !runner.done(); ++frame) {
+        clock = std::max(clock, frame * 0.1);
+        runner.tick(clock);
+        if (counter->kills) break;
+    }
+    // Shot at 0.5 s, written at 2.5 s: the call is due at 3.5 s, not 1.5 s.
+    EXPECT_EQ(counter->kills, 1);
+    EXPECT_NEAR(clock, 3.5, 0.11);
+}
+
 TEST_F(RunnerTest, RunTimeErrorsNameTheLine) {
     struct Case {
         const char* line;

@@ -58,8 +58,8 @@ struct GameRun {
     }
 };
 
-// Runs the shooter headless on the game scene (level index 0 of a fresh store) with `script`.
-GameRun run_game(const std::string& name, const std::string& script) {
+// Runs the shooter headless on a scene (the game scene, level index 0 of a fresh store) with `script`.
+GameRun run_game(const std::string& name, const std::string& script, int scene = 1) {
     GameRun run;
     run.dir = fs::temp_directory_path() / ("e2e-game-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(run.dir);
@@ -68,7 +68,7 @@ GameRun run_game(const std::string& name, const std::string& script) {
         << std::regex_replace(script, std::regex("@OUT@"), run.dir.string());
     const std::string cmd =
         "SDL_VIDEODRIVER=offscreen SHOOTER_CONTENT=" CONTENT_DIR " " SHOOTER_BINARY
-        " --headless --scene 1 --seed 7 --width 1280 --height 720 --prefs " +
+        " --headless --scene " + std::to_string(scene) + " --seed 7 --width 1280 --height 720 --prefs " +
         (run.dir / "p.sqlite").string() + " --script " + (run.dir / "script.jsonl").string() + " --trace " +
         (run.dir / "trace.jsonl").string() + " > " + (run.dir / "out.txt").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
@@ -183,6 +183,25 @@ TEST(GameScene, ThePlayersDeathFailsTheLevelThreeSecondsLaterWithTheSmallerRewar
     EXPECT_GT(corner.r, 50);
     EXPECT_LT(corner.g + corner.b, 30) << "the corner shows the blood screen, not the level";
     fs::remove_all(run.dir);
+}
+
+TEST(GameScene, TheMenusPlayButtonStartsTheSavedLevel) {
+    const GameRun run = run_game("menu", R"(
+{"do":"set_pref","key":"L_No","int":1,"at":0.2}
+{"do":"tap","path":"Canvas/Main_Menu/Play"}
+{"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"quit"}
+)", 0);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    std::vector<int> scenes;
+    for (const json& line : run.trace) {
+        if (line["type"] == "scene") scenes.push_back(line["index"]);
+    }
+    EXPECT_EQ(scenes, (std::vector<int>{0, 1}));
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(component(dumps[0], "Game_Controller")["fields"]["Lvl"], 1);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#include "engine/content/scene_switch.h"
+
+#include "engine/content/content.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+void register_content_components() {
+    Registry::instance().add<SceneSwitch>("SceneSwitch");
+}
+
+void SceneSwitch::load(int32_t index) {
+    Content::of(world()).scenes().load_scene(index);
+}
+
+void SceneSwitch::reflect(TypeBuilder<SceneSwitch>& t) {
+    t.method("load", &SceneSwitch::load);
+}
+
+}  // namespace engine
