@@ -195,6 +195,18 @@ TEST_F(Mission, WavesReleaseFourAndAHalfSecondsAfterTheTotalIsReached) {
     EXPECT_TRUE(complete_panel->active_self());
 }
 
+// A release counts every active object tagged "Enemy" then, not only the wave: a destroyed
+// enemy that keeps its tag (as a downed helicopter does) is counted again.
+TEST_F(Mission, AReleaseCountsEveryTaggedEnemyStillActive) {
+    build({2}, {{{1}}});
+    start_level(0);
+    kill(soldiers[0][0]);
+    controller->Kill_Count();  // the second reports its death but keeps its tag
+    run(4.6);
+    ASSERT_TRUE(waves[0][0][0]->game_object().active_self());
+    EXPECT_EQ(controller->Total_No_ofEnemies, 2 + 1 + 1);
+}
+
 TEST_F(Mission, AKillDuringTheCountdownSchedulesAnotherReleaseOfTheSameLaterWave) {
     build({1}, {{{1, 2}}});
     start_level(0);
