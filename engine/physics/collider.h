@@ -56,6 +56,9 @@ class Collider : public Component {
     RigidBody* attached_rigidbody() const;
     // World bounds of the shape as the physics world has it now (zero-sized when it has none).
     Bounds bounds() const;
+    // Pairs this collider holds from PhysicsWorld::ignore_collision(this, other), gone partners
+    // included until its next one is added.
+    size_t ignored_pairs() const { return ignored_.size(); }
 
     void on_enable() override;
     void on_disable() override;

@@ -137,6 +137,9 @@ void PhysicsWorld::ignore_collision(Collider& a, Collider& b, bool ignore) {
     };
     if (ignore) {
         if (collision_ignored(a, b)) return;
+        // Partners that are gone leave empty handles; drop them so a long-lived collider's list
+        // does not grow with every short-lived one it ever ignored.
+        std::erase_if(a.ignored_, [](const Ref<Collider>& r) { return r.empty(); });
         a.ignored_.emplace_back(&b);
         btCollisionObject* oa = proxy_of(a);
         btCollisionObject* ob = proxy_of(b);

@@ -62,7 +62,8 @@ void Enemy_Controller::launch(GameObject& projectile) {
     const std::vector<engine::Collider*> own = game_object().get_components_in_children<engine::Collider>();
     for (engine::Collider* mine : own) {
         for (engine::Collider* theirs : projectile.get_components_in_children<engine::Collider>()) {
-            physics.ignore_collision(*mine, *theirs);
+            // The projectile holds the pair, so it goes with the projectile.
+            physics.ignore_collision(*theirs, *mine);
         }
     }
     auto* body = projectile.get_component<engine::RigidBody>();

@@ -29,6 +29,10 @@ using engine::Vec3;
 
 namespace {
 
+// Cosine of the widest angle between the view and the ladder at which a push from the ground
+// still climbs (60 degrees).
+constexpr float kFacingLadder = 0.5f;
+
 // Only the direction of the stick counts, never how far it is pushed.
 Vec3 direction_of(const Vec3& v) {
     const float length = glm::length(v);
@@ -192,9 +196,12 @@ void playercontroller::update() {
     ismovingforward = localvelocity.z > 0.5f;
 
     // 6, 7. A ladder stands against a wall, so pushing into it moves nothing:
-    // the push itself climbs. At its foot, pressed against it, the push lifts
-    // the player off the ground; in the air, any push climbs up or down.
-    const bool on_ladder = body->is_grounded() ? y > 0 && !ismovingforward : y != 0 || ismovingforward;
+    // the push itself climbs. At its foot, facing it and pressed against it, the
+    // push lifts the player off the ground (facing away, it walks away); in the
+    // air, any push climbs up or down.
+    const bool facing_ladder = glm::dot(forward, ladderforward) > kFacingLadder;
+    const bool on_ladder =
+        body->is_grounded() ? y > 0 && !ismovingforward && facing_ladder : y != 0 || ismovingforward;
     if (climbladder && canclimb && on_ladder) {
         climb(y);
     } else {

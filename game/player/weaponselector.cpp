@@ -235,7 +235,9 @@ engine::Routine weaponselector::hide(int32_t index, bool for_change) {
     if (GameObject* w = weapon.get()) w->broadcast_message("doRetract", {}, SendOptions::DontRequireReceiver);
     co_await engine::wait(0.15f);
     if (GameObject* w = weapon.get()) w->set_active(false);
-    oldhideweapons = hideweapons;
+    // A change records the state it acted on: had it copied the flag, a climb shorter than the
+    // wait would leave the weapon put away with nothing left to bring it back.
+    oldhideweapons = for_change ? true : hideweapons;
     if (for_change) hide_change_running_ = false;
 }
 
@@ -245,6 +247,6 @@ engine::Routine weaponselector::unhide(int32_t index, bool for_change) {
         weapon->set_active(true);
         weapon->broadcast_message("doNormal", {}, SendOptions::DontRequireReceiver);
     }
-    oldhideweapons = hideweapons;
+    oldhideweapons = for_change ? false : hideweapons;
     if (for_change) hide_change_running_ = false;
 }

@@ -255,6 +255,20 @@ TEST(Inventory, HidingForALadderActsOnceOnEachChange) {
     EXPECT_FALSE(scene.inventory->oldhideweapons);
 }
 
+// A climb shorter than the hide's wait: the weapon is put away and comes back.
+TEST(Inventory, ABriefClimbBringsTheWeaponBack) {
+    InventoryScene scene;
+    scene.equip("SMG");
+    scene.build();
+    scene.run(1.0);
+    scene.inventory->hideweapons = true;
+    scene.run(0.05);
+    scene.inventory->hideweapons = false;
+    scene.run(1.0);
+    EXPECT_TRUE(scene.slots[1]->active_self());
+    EXPECT_FALSE(scene.inventory->oldhideweapons);
+}
+
 TEST(Inventory, TheAmmunitionLabelAndPickups) {
     InventoryScene scene;
     scene.equip("SMG");

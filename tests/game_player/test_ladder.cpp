@@ -71,6 +71,25 @@ TEST(LadderClimb, PushingIntoTheLadderClimbsItWithTheWeaponsAwayAndStepsOntoTheP
     EXPECT_FLOAT_EQ(scene.pc->hitpoints, 100);
 }
 
+// Come down the ladder, turn round at its foot and push forward: the player walks away.
+TEST(LadderClimb, FacingAwayAtTheFootAPushWalksAway) {
+    PlayerScene scene;
+    scene.ground();
+    tower(scene);
+    scene.build(Vec3(0, 0, 1.1f));
+    scene.player->transform().set_rotation(engine::quat_from_euler({0, 180, 0}));
+    scene.steps(5);
+    scene.hold_stick(0, 100);
+    bool climbed = false;
+    for (int i = 0; i < 60; ++i) {
+        scene.steps(1);
+        climbed |= scene.yaw->climbing;
+    }
+    EXPECT_FALSE(climbed);
+    EXPECT_NEAR(scene.feet().y, 0, 0.05f);
+    EXPECT_LT(scene.feet().z, -2) << "walked away from the ladder";
+}
+
 TEST(LadderClimb, PullingBackClimbsDownAndLettingGoFalls) {
     PlayerScene scene;
     scene.ground();

@@ -187,6 +187,19 @@ TEST(Collisions, IgnoredPairPassesThroughUntilNoLongerIgnored) {
     EXPECT_GT(shell.transform().position().z, 2.5f);
 }
 
+// A gun that ignores each of its shells in turn: the shells that are gone do not pile up.
+TEST(Collisions, IgnoredPairsWithCollidersThatAreGoneDoNotAccumulate) {
+    Scene scene;
+    BoxCollider& gun = scene.box("gun", Vec3(0, 0, 2), Vec3(1));
+    for (int i = 0; i < 50; ++i) {
+        RigidBody& shell = scene.ball("shell", Vec3(0, 0, 0), 0.1f);
+        scene.physics.ignore_collision(gun, *shell.game_object().get_component<SphereCollider>());
+        scene.world.destroy(shell.game_object());
+        scene.steps(1);
+    }
+    EXPECT_LE(gun.ignored_pairs(), 1u);
+}
+
 TEST(Collisions, IgnoredPairAlsoLetsTheCharacterThrough) {
     Scene scene;
     scene.ground();
