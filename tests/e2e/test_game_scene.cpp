@@ -154,7 +154,7 @@ TEST(GameScene, ThePlayersDeathFailsTheLevelThreeSecondsLaterWithTheSmallerRewar
 {"do":"dump","path":"Canvas/Level_Failed_Panel","after":0.4}
 {"do":"dump","component":"Game_Controller"}
 {"do":"dump","path":"Canvas/HUD/Controls"}
-{"do":"dump","path":"PlayerController/Head/Main_Camera/Weapon_Root"}
+{"do":"dump","path":"Player/PlayerController/Head/Main_Camera/Weapon_Root"}
 {"do":"dump","path":"Levels/Level_1/Enemy"}
 {"do":"screenshot","file":"@OUT@/failed.png","after":0.5}
 {"do":"quit"}

@@ -49,10 +49,34 @@ TEST(GamePlacement, EveryLevelStartsThePlayerOnOpenGroundOfTheMesh) {
         const auto floor = ground_under(physics, start);
         ASSERT_TRUE(floor) << where << " stands on nothing";
         EXPECT_NEAR(*floor, start.y, 0.08f) << where;
-        EXPECT_EQ(crowding(physics, start, 0.45f, &scene.at("PlayerController")), std::vector<std::string>{})
+        EXPECT_EQ(crowding(physics, start, 0.45f, &scene.at("Player/PlayerController")), std::vector<std::string>{})
             << where << " starts the player inside something";
         const auto on_mesh = mesh->sample_position(start, 1.0f);
         EXPECT_TRUE(on_mesh) << where << " is off the navigation mesh";
+    }
+}
+
+// Every level: the player faces the start's heading with body and view alike, so the stick
+// pushed forward runs (running needs the body's own forward motion).
+TEST(GamePlacement, EveryLevelStartsFacingItsHeadingAndAForwardPushRuns) {
+    for (int index = 0; index < 10; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        GameScene scene(index);
+        for (const Level_Info& level : scene.mission().Levels_Info) level.Level->set_active(false);
+        scene.driver.step(5);
+        engine::GameObject& body = scene.at("Player/PlayerController");
+        const Level_Info& level = scene.mission().Levels_Info[static_cast<size_t>(index)];
+        const Vec3 heading = level.Player_StartPosition->transform().forward();
+        const Vec3 view = scene.at("Player/PlayerController/Head/Main_Camera").transform().forward();
+        EXPECT_GT(glm::dot(body.transform().forward(), heading), 0.999f);
+        EXPECT_GT(glm::dot(glm::normalize(Vec3(view.x, 0, view.z)), heading), 0.999f);
+        bool ran = false;
+        for (int i = 0; i < 60 && !ran; ++i) {
+            Joystick::Instance->newPos = Vec3(0, 100, 0);
+            scene.driver.step();
+            ran = body.get_component<playercontroller>()->running;
+        }
+        EXPECT_TRUE(ran);
     }
 }
 
@@ -112,7 +136,7 @@ void PrintTo(const Climb& c, std::ostream* os) {
 float walk_up(GameScene& scene, const Vec3& from, float heading, float height, int frames) {
     // No soldiers: the climb is the player's alone.
     for (const Level_Info& level : scene.mission().Levels_Info) level.Level->set_active(false);
-    engine::GameObject& rig = scene.at("PlayerController");
+    engine::GameObject& rig = scene.at("Player/PlayerController");
     rig.transform().set_position(from);
     rig.child(0).transform().set_rotation(engine::quat_from_euler({0, heading, 0}));
     scene.driver.step(5);
@@ -168,7 +192,7 @@ TEST(GameClimbTowers, EveryWatchTowerCanBeClimbedByItsLadder) {
 TEST(GameJump, ThePlayerHopsAboutAMetreAndNotOntoAContainer) {
     GameScene scene(0);
     for (const Level_Info& level : scene.mission().Levels_Info) level.Level->set_active(false);
-    engine::GameObject& rig = scene.at("PlayerController");
+    engine::GameObject& rig = scene.at("Player/PlayerController");
     rig.transform().set_position({-52, 0, -55});
     scene.driver.step(120);  // past the first jump's wait
     const float ground = rig.transform().position().y;

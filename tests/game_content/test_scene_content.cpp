@@ -19,7 +19,7 @@ TEST(GameContent, BothPopulatedLevelsPlayWithoutAWarningOrAnError) {
     for (int index : {0, 1}) {
         Complaints complaints;
         GameScene scene(index);
-        auto& player = *scene.at("PlayerController").get_component<playercontroller>();
+        auto& player = *scene.at("Player/PlayerController").get_component<playercontroller>();
         scene.driver.step(30);
         if (index == 1) {
             // Two kill reports release the wave 4.5 s later.
@@ -143,7 +143,7 @@ TEST(GameContent, TheInventoryHasASlotNamedForEachArmoryWeaponWithTheBombsAt24An
                                           "C-40",
                                           "MOLOTOV"};
     GameScene scene(0);
-    auto& inventory = *scene.at("PlayerController").get_component<weaponselector>();
+    auto& inventory = *scene.at("Player/PlayerController").get_component<weaponselector>();
     ASSERT_GE(inventory.Weapons.size(), 26u);
     EXPECT_EQ(inventory.Weapons[24]->name(), "C-40");
     EXPECT_EQ(inventory.Weapons[25]->name(), "MOLOTOV");
@@ -162,7 +162,7 @@ TEST(GameContent, TheInventoryHasASlotNamedForEachArmoryWeaponWithTheBombsAt24An
 // What the soldiers and the mission controller reach on the rig by position and name.
 TEST(GameContent, ThePlayerRigIsWhereTheSoldiersAndTheMissionLookForIt) {
     GameScene scene(0);
-    engine::GameObject& rig = scene.at("PlayerController");
+    engine::GameObject& rig = scene.at("Player/PlayerController");
     EXPECT_EQ(rig.tag(), "Player");
     EXPECT_TRUE(rig.active_self());
     ASSERT_GE(rig.child_count(), 1u);

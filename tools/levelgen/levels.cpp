@@ -129,14 +129,14 @@ Obj build_game_controller() {
         table.push_back(std::move(entry));
     }
     J fields = J::object();
-    fields["Player"] = rig::kPlayer;
+    fields["Player"] = rig::kRig;
     fields["Fader"] = hud::kFader;
     fields["Player_Guns_onOver"] = rig::kWeaponRoot;
     fields["Ui_toOver"] = hud::kControls;
     fields["Player_Ui_Element"] = hud::kStats;
     fields["Blood_Screen"] = hud::kBloodScreen;
     fields["Levels_Info"] = table;
-    fields["Player_Controller"] = rig::kPlayer;
+    fields["Player_Controller"] = rig::kRig;
     fields["Map"] = "Map";
     fields["Paused_Panel"] = hud::kPausedPanel;
     fields["Level_Failed_Panel"] = hud::kFailedPanel;

@@ -163,8 +163,8 @@ Obj build_rig() {
     inventory["grenadetext"] = hud::kGrenadeValue;
     inventory["AIM"] = hud::kCrosshair;
 
-    Obj player(rig::kPlayer);
-    player.tag("Player").layer("Player").inactive();
+    Obj player("PlayerController");
+    player.tag("Player").layer("Player");
     player.comp("CharacterController", capsule)
         .comp("playercontroller", body)
         .comp("playerrotate")
@@ -173,7 +173,9 @@ Obj build_rig() {
     player.child(std::move(head));
     // Hurt cries, take-off and landing: a second source, at the head.
     player.child(Obj("Voice").pos({0, 1.7, 0}).comp("AudioSource", source("", false, 0.9)));
-    return player;
+    Obj rig_root(rig::kRig);
+    rig_root.inactive().child(std::move(player));
+    return rig_root;
 }
 
 void add_view_animations(Files& files) {
@@ -188,7 +190,7 @@ void add_view_animations(Files& files) {
         {"idle", 3.0, 0.002, 0.004, 0.3}, {"walk", 0.62, 0.012, 0.009, 1.2}, {"run", 0.42, 0.03, 0.02, 4.0}};
     const Bob head_bobs[] = {
         {"idle", 3.0, 0, 0.004, 0}, {"walk", 0.62, 0.01, 0.03, 0}, {"run", 0.42, 0.02, 0.06, 0}};
-    // The head carries the level's start heading, so its clips move it and never turn it.
+    // The head's clips move it and never turn it: where the view points is the look's alone.
     auto pose = [](bool turns, double tilt_x, double tilt_z, const V3& offset) {
         Pose p;
         if (turns) p.rotation[""] = {tilt_x, 0, tilt_z};

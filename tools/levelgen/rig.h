@@ -19,11 +19,14 @@ const std::vector<Slot>& inventory_slots();
 
 // Object paths other parts of the scene refer to.
 namespace rig {
-inline const char* const kPlayer = "PlayerController";
-inline const char* const kHead = "PlayerController/Head";
-inline const char* const kCamera = "PlayerController/Head/Main_Camera";
-inline const char* const kWeaponRoot = "PlayerController/Head/Main_Camera/Weapon_Root";
-inline const char* const kVoice = "PlayerController/Voice";
+// The rig's root: the mission controller switches it on, moves it to the level's start and turns
+// its first child, the body, to the start's heading (so the body and the view agree).
+inline const char* const kRig = "Player";
+inline const char* const kPlayer = "Player/PlayerController";
+inline const char* const kHead = "Player/PlayerController/Head";
+inline const char* const kCamera = "Player/PlayerController/Head/Main_Camera";
+inline const char* const kWeaponRoot = "Player/PlayerController/Head/Main_Camera/Weapon_Root";
+inline const char* const kVoice = "Player/PlayerController/Voice";
 }  // namespace rig
 
 // The rig, left inactive: the mission controller switches it on and places it.
