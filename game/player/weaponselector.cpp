@@ -141,6 +141,9 @@ void weaponselector::update() {
         if (label->text != shown) label->text = std::move(shown);
     }
 
+    // The inventory grid: while it is shut (nothing in the game opens it) the player answers the stick.
+    if (playercontroller* body = playercontrol.get()) body->respondstoInput = !inventoryOn;
+
     if (hideweapons != oldhideweapons && !hide_change_running_) {
         hide_change_running_ = true;
         start_routine(hideweapons ? hide(weaponIndex, true) : unhide(weaponIndex, true));

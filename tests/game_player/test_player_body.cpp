@@ -226,6 +226,21 @@ TEST(PlayerMove, StickDirectionNotSizeSetsTheSpeedAndRunningNeedsAFullPushForwar
     EXPECT_NEAR(glm::length(scene.cc->velocity()), 0, 0.01f);
 }
 
+// The inventory gives the stick back to the player every frame while its grid is shut.
+TEST(PlayerMove, TheInventoryKeepsThePlayerAnsweringTheStick) {
+    PlayerScene scene;
+    scene.ground();
+    scene.build();
+    auto& inventory = scene.player->add_component<weaponselector>();
+    inventory.Weapons = {&scene.object("SMG", Vec3(0), scene.player)};
+    scene.steps(5);
+    scene.pc->respondstoInput = false;
+    scene.hold_stick(0, 100);
+    scene.steps(10);
+    EXPECT_TRUE(scene.pc->respondstoInput);
+    EXPECT_GT(glm::length(scene.cc->velocity()), 3.9f);
+}
+
 TEST(PlayerMove, WalksAlongTheCamerasHeading) {
     PlayerScene scene;
     scene.ground();
