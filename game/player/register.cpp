@@ -4,6 +4,7 @@
 #include "game/player/camerarotate.h"
 #include "game/player/joystick.h"
 #include "game/player/ladder.h"
+#include "game/player/pickups.h"
 #include "game/player/playercontroller.h"
 #include "game/player/playerrotate.h"
 #include "game/player/ui_controller.h"
@@ -18,4 +19,7 @@ void register_player_types() {
     registry.add<weaponselector>("weaponselector");
     registry.add<Joystick>("Joystick");
     registry.add<UI_Controller>("UI_Controller");
+    registry.add<TriggerClip>("TriggerClip");
+    registry.add<TriggerWeapon>("TriggerWeapon");
+    registry.add<grenadepickup>("grenadepickup");
 }

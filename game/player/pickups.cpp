@@ -1,0 +1,77 @@
+#include "game/player/pickups.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/player/weaponselector.h"
+
+namespace {
+
+// The inventory on the object or the nearest one above it.
+weaponselector* inventory_of(engine::GameObject* o) {
+    for (; o; o = o->parent()) {
+        if (auto* inventory = o->get_component<weaponselector>()) return inventory;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Pickup::reflect(engine::TypeBuilder<Pickup>& t) {
+    t.field("player", &Pickup::player);
+}
+
+void Pickup::start() {
+    if (!player) player = world().find("playerController");
+    inventory_ = inventory_of(player.get());
+}
+
+void Pickup::on_trigger_enter(engine::Collider& other) {
+    if (taken_ || other.game_object().tag() != "Player") return;
+    weaponselector* inventory = inventory_.get();
+    if (!inventory) inventory = inventory_of(&other.game_object());
+    if (!inventory) {
+        engine::log::error(game_object().path() + " (" + type().name +
+                           "): the player that walked in has no weaponselector to take it");
+        return;
+    }
+    if (!give(*inventory)) return;
+    taken_ = true;
+    inventory->playSwithSound();
+    world().destroy(game_object());
+}
+
+void TriggerClip::reflect(engine::TypeBuilder<TriggerClip>& t) {
+    t.base<Pickup>().field("weaponNumber", &TriggerClip::weaponNumber).field("ammo", &TriggerClip::ammo);
+}
+
+bool TriggerClip::give(weaponselector& inventory) {
+    inventory.PickAmmo(weaponNumber, ammo);
+    return true;
+}
+
+void TriggerWeapon::reflect(engine::TypeBuilder<TriggerWeapon>& t) {
+    t.base<Pickup>().field("weaponNumber", &TriggerWeapon::weaponNumber);
+}
+
+bool TriggerWeapon::give(weaponselector& inventory) {
+    if (weaponNumber < 0 || static_cast<size_t>(weaponNumber) >= inventory.HaveWeapons.size()) {
+        engine::log::error(game_object().path() + " (TriggerWeapon): weaponNumber " + std::to_string(weaponNumber) +
+                           " is not a slot of the inventory (it has " +
+                           std::to_string(inventory.HaveWeapons.size()) + ")");
+        return false;
+    }
+    inventory.HaveWeapons[static_cast<size_t>(weaponNumber)] = true;
+    return true;
+}
+
+void grenadepickup::reflect(engine::TypeBuilder<grenadepickup>& t) {
+    t.base<Pickup>();
+}
+
+bool grenadepickup::give(weaponselector& inventory) {
+    inventory.grenade += 1;
+    return true;
+}
