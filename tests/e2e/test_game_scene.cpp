@@ -185,6 +185,40 @@ TEST(GameScene, ThePlayersDeathFailsTheLevelThreeSecondsLaterWithTheSmallerRewar
     fs::remove_all(run.dir);
 }
 
+// Level 2: its two soldiers killed, the follow-up wave comes 4.5 s later already fighting; the wave
+// killed too, the level completes with level 2's reward (no unlock: level 2 was not the highest open).
+TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
+    const GameRun run = run_game("wave", R"(
+{"do":"set_pref","key":"L_No","int":1,"at":0.1}
+{"do":"tap","path":"Canvas/Main_Menu/Play"}
+{"do":"call","path":"Levels/Level_2/Enemy","method":"Damage","arg":1000.0,"after":0.5}
+{"do":"call","path":"Levels/Level_2/Enemy[1]","method":"Damage","arg":1000.0}
+{"do":"dump","path":"Levels/Level_2/Enemy[2]","after":4.3}
+{"do":"dump","path":"Levels/Level_2/Enemy[2]","after":0.4}
+{"do":"call","path":"Levels/Level_2/Enemy[2]","method":"Damage","arg":1000.0}
+{"do":"call","path":"Levels/Level_2/Enemy[3]","method":"Damage","arg":1000.0}
+{"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.1}
+{"do":"dump","component":"Game_Controller"}
+{"do":"quit"}
+)", 0);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 4u) << run.output;
+    EXPECT_FALSE(dumps[0]["active"].get<bool>()) << "the wave waits 4.5 s";
+    ASSERT_TRUE(dumps[1]["active"].get<bool>());
+    EXPECT_TRUE(component(dumps[1], "Enemy_Controller")["fields"]["Alert"].get<bool>());
+    EXPECT_TRUE(dumps[2]["active"].get<bool>());
+    const json& mission = component(dumps[3], "Game_Controller")["fields"];
+    EXPECT_EQ(mission["Total_No_ofEnemies"], 4);
+    EXPECT_EQ(mission["Total_EKilled"], 4);
+    EXPECT_TRUE(run.writes("Unlocked_Levels").empty());
+    const std::vector<json> cash = run.writes("Cash");
+    ASSERT_EQ(cash.size(), 1u);
+    EXPECT_EQ(cash[0]["value"], 1500 + 2000);
+    fs::remove_all(run.dir);
+}
+
 TEST(GameScene, TheMenusPlayButtonStartsTheSavedLevel) {
     const GameRun run = run_game("menu", R"(
 {"do":"set_pref","key":"L_No","int":1,"at":0.2}
