@@ -10,7 +10,10 @@ void register_content_components() {
 }
 
 void SceneSwitch::load(int32_t index) {
-    Content::of(world()).scenes().load_scene(index);
+    SceneManager& scenes = Content::of(world()).scenes();
+    // A second tap while a scene is on its way would load it again over the first.
+    if (scenes.loading()) return;
+    scenes.load_scene(index);
 }
 
 void SceneSwitch::reflect(TypeBuilder<SceneSwitch>& t) {

@@ -12,7 +12,8 @@ namespace engine {
 
 class SceneSwitch : public Component {
   public:
-    // An index outside the build list is logged by the scene manager; this scene stays.
+    // An index outside the build list is logged by the scene manager; this scene stays. While a
+    // scene is already loading, nothing happens (a double tap loads once).
     void load(int32_t index);
     static void reflect(TypeBuilder<SceneSwitch>& t);
 };

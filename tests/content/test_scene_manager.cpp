@@ -1,8 +1,11 @@
 // Scenes by index, loaded in the background while the current scene runs on.
 #include <gmock/gmock.h>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "content_test.h"
+#include "engine/content/scene_switch.h"
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 
@@ -163,6 +166,19 @@ TEST_F(SceneManagerTest, LoadsAskedForTogetherRunInTurn) {
     EXPECT_TRUE(menu.done());
     EXPECT_FALSE(scenes().loading());
     EXPECT_THAT(root_names(), ElementsAre("Menu", "Menu_Camera"));
+}
+
+// A menu button bound to a SceneSwitch: tapped twice before the scene comes, it loads once.
+TEST_F(SceneManagerTest, ASceneSwitchLoadsItsSceneOnceHoweverOftenItIsTapped) {
+    scenes().load_scene_now(kMenu);
+    auto& button = world.create_object("Play").add_component<engine::SceneSwitch>();
+    journal.clear();
+    button.load(kGame);
+    button.load(kGame);
+    for (int i = 0; i < 1000 && scenes().loading(); ++i) driver.step();
+    driver.step(5);
+    EXPECT_EQ(scenes().current_scene(), kGame);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "start PlayerController"), 1);
 }
 
 TEST_F(SceneManagerTest, AFailedLoadIsDoneAndFailedAndTheOldSceneStays) {
