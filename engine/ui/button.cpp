@@ -35,10 +35,10 @@ void Button::on_disable() {
     // Hidden or switched off under a finger: every press still gets its release, so a held fire
     // button never stays down. Not while the button goes with its scene or is destroyed: what its
     // bindings call may be going too.
+    if (is_destroyed()) return;
     for (const GameObject* o = &game_object(); o; o = o->parent()) {
         if (o->is_destroyed()) return;
     }
-    if (is_destroyed()) return;
     for (size_t i = 0; i < held; ++i) on_pointer_up.invoke();
 }
 

@@ -7,31 +7,19 @@
 #include "engine/physics/collider.h"
 #include "game/player/weaponselector.h"
 
-namespace {
-
-// The inventory on the object or the nearest one above it.
-weaponselector* inventory_of(engine::GameObject* o) {
-    for (; o; o = o->parent()) {
-        if (auto* inventory = o->get_component<weaponselector>()) return inventory;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void Pickup::reflect(engine::TypeBuilder<Pickup>& t) {
     t.field("player", &Pickup::player);
 }
 
 void Pickup::start() {
     if (!player) player = world().find("playerController");
-    inventory_ = inventory_of(player.get());
+    if (engine::GameObject* p = player.get()) inventory_ = p->get_component_in_parent<weaponselector>();
 }
 
 void Pickup::on_trigger_enter(engine::Collider& other) {
     if (taken_ || other.game_object().tag() != "Player") return;
     weaponselector* inventory = inventory_.get();
-    if (!inventory) inventory = inventory_of(&other.game_object());
+    if (!inventory) inventory = other.game_object().get_component_in_parent<weaponselector>();
     if (!inventory) {
         engine::log::error(game_object().path() + " (" + type().name +
                            "): the player that walked in has no weaponselector to take it");

@@ -62,6 +62,10 @@ struct GameScene {
         return *o;
     }
     Game_Controller& mission() { return *at("Game_Controller").get_component<Game_Controller>(); }
+    // Every level switched off: no soldiers, the player moves alone.
+    void without_levels() {
+        for (const Level_Info& level : mission().Levels_Info) level.Level->set_active(false);
+    }
 
     // Every soldier of a level's root, the released and the waiting ones.
     std::vector<Enemy_Controller*> soldiers_of(const std::string& level) {

@@ -62,7 +62,7 @@ TEST(GamePlacement, EveryLevelStartsFacingItsHeadingAndAForwardPushRuns) {
     for (int index = 0; index < 10; ++index) {
         SCOPED_TRACE("level index " + std::to_string(index));
         GameScene scene(index);
-        for (const Level_Info& level : scene.mission().Levels_Info) level.Level->set_active(false);
+        scene.without_levels();
         scene.driver.step(5);
         engine::GameObject& body = scene.at("Player/PlayerController");
         const Level_Info& level = scene.mission().Levels_Info[static_cast<size_t>(index)];
@@ -134,8 +134,7 @@ void PrintTo(const Climb& c, std::ostream* os) {
 }
 
 float walk_up(GameScene& scene, const Vec3& from, float heading, float height, int frames) {
-    // No soldiers: the climb is the player's alone.
-    for (const Level_Info& level : scene.mission().Levels_Info) level.Level->set_active(false);
+    scene.without_levels();
     engine::GameObject& rig = scene.at("Player/PlayerController");
     rig.transform().set_position(from);
     rig.child(0).transform().set_rotation(engine::quat_from_euler({0, heading, 0}));
@@ -191,7 +190,7 @@ TEST(GameClimbTowers, EveryWatchTowerCanBeClimbedByItsLadder) {
 // Space (or the pad's A) held on open ground: a hop of about a metre, once per jump interval.
 TEST(GameJump, ThePlayerHopsAboutAMetreAndNotOntoAContainer) {
     GameScene scene(0);
-    for (const Level_Info& level : scene.mission().Levels_Info) level.Level->set_active(false);
+    scene.without_levels();
     engine::GameObject& rig = scene.at("Player/PlayerController");
     rig.transform().set_position({-52, 0, -55});
     scene.driver.step(120);  // past the first jump's wait

@@ -4,6 +4,7 @@
 // physics step per frame.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,18 @@ struct PlayerScene {
         pc->recoilCamera = camera;
         pc->mask.bits = 1u << 1;
         world.end_batch();
+    }
+
+    // A weaponselector on the built player with a slot object for each name (under "Weapons"),
+    // woken with its slots in place; the player controller hides and shows it on ladders.
+    weaponselector& add_inventory(std::initializer_list<const char*> slots) {
+        world.begin_batch();
+        GameObject& view = object("Weapons", Vec3(0), player);
+        auto& inventory = player->add_component<weaponselector>();
+        for (const char* name : slots) inventory.Weapons.emplace_back(&object(name, Vec3(0), &view));
+        pc->inventory = &inventory;
+        world.end_batch();
+        return inventory;
     }
 
     Vec3 feet() const { return player->transform().position(); }

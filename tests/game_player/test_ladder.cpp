@@ -25,10 +25,7 @@ Ladder& tower(PlayerScene& scene, const Vec3& bottom = Vec3(0, 0, 1.4f), const V
 // The player 3.4 units in front of the ladder, facing it, with an inventory to hide.
 weaponselector& at_the_foot(PlayerScene& scene) {
     scene.build(Vec3(0, 0, -2));
-    GameObject& gun = scene.object("SMG", Vec3(0), scene.player);
-    auto& inventory = scene.player->add_component<weaponselector>();
-    inventory.Weapons = {&gun};
-    scene.pc->inventory = &inventory;
+    weaponselector& inventory = scene.add_inventory({"SMG"});
     scene.steps(5);
     return inventory;
 }

@@ -15,12 +15,7 @@ namespace {
 weaponselector& with_inventory(PlayerScene& scene) {
     scene.ground();
     scene.build();
-    scene.world.begin_batch();  // the inventory wakes with its slots in place
-    GameObject& view = scene.object("Weapons", Vec3(0), scene.player);
-    auto& inventory = scene.player->add_component<weaponselector>();
-    for (const char* name : {"M-1911", "SMG", "SHOTGUN"}) inventory.Weapons.emplace_back(&scene.object(name, Vec3(0), &view));
-    scene.pc->inventory = &inventory;
-    scene.world.end_batch();
+    weaponselector& inventory = scene.add_inventory({"M-1911", "SMG", "SHOTGUN"});
     scene.steps(5);
     return inventory;
 }

@@ -231,8 +231,7 @@ TEST(PlayerMove, TheInventoryKeepsThePlayerAnsweringTheStick) {
     PlayerScene scene;
     scene.ground();
     scene.build();
-    auto& inventory = scene.player->add_component<weaponselector>();
-    inventory.Weapons = {&scene.object("SMG", Vec3(0), scene.player)};
+    scene.add_inventory({"SMG"});
     scene.steps(5);
     scene.pc->respondstoInput = false;
     scene.hold_stick(0, 100);
