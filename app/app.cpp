@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <SDL_events.h>
 #include <SDL_keycode.h>
 #include <SDL_timer.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/diagnostics.h"
+#include "app/lifecycle.h"
 #include "app/registration.h"
 #include "app/window.h"
 #include "engine/audio/audio_device.h"
@@ -41,6 +43,15 @@ App::App(Options options) : options_(std::move(options)) {
     world_.set_prefs(prefs_.get());
     if (trace_) trace_->watch(*prefs_);
     world_.extension<engine::Screen>().set_size(options_.width, options_.height);
+    if (options_.insets.size() == 4) {
+        const auto& i = options_.insets;
+        display_.override_insets(engine::ScreenInsets{i[0], i[1], i[3], i[2]});
+    }
+    display_.override_dpi(options_.dpi);
+    display_.apply(world_.extension<engine::Screen>(), nullptr);
+    lifecycle_ = std::make_unique<AppLifecycle>(world_, [this] {
+        if (renderer_) renderer_->release_unused();
+    });
     engine::Input::of(world_).set_map(engine::InputMap::load(content.root() / "input.json"));
     connect_script_driver();
     if (!options_.script.empty()) script_.emplace(load_script(options_.script), world_, trace_.get(), driver_);
@@ -50,6 +61,7 @@ App::App(Options options) : options_(std::move(options)) {
 }
 
 App::~App() {
+    lifecycle_.reset();
     // The trace watches the store, the log and the scenes: it goes first.
     engine::Content::of(world_).scenes().set_switch_observer(nullptr);
     trace_.reset();
@@ -76,6 +88,22 @@ void App::connect_script_driver() {
     driver_.screenshot = [this](const std::string& file) { screenshot(file); };
     // A window's real clock; a headless run's clock is its frame count, which no action moves.
     driver_.clock = [this] { return window_ ? real_seconds() : 0.0; };
+    driver_.app_event = [this](const std::string& name) {
+        std::optional<SDL_Event> event = AppLifecycle::event_named(name);
+        if (!event) throw ScriptError("no app event \"" + name + "\"");
+        // A window's events go through SDL's queue as the platform's do; a headless run has none.
+        if (window_) {
+            SDL_PushEvent(&*event);
+            window_->pump(world_);
+        } else {
+            lifecycle_->handle(*event);
+        }
+    };
+    driver_.display = [this](std::optional<engine::ScreenInsets> insets, std::optional<float> dpi) {
+        if (insets) display_.override_insets(insets);
+        if (dpi) display_.override_dpi(dpi);
+        display_.apply(world_.extension<engine::Screen>(), window_ ? window_->sdl_window() : nullptr);
+    };
 }
 
 double App::real_seconds() const {
@@ -148,17 +176,21 @@ int App::run_headless() {
 
 int App::run_windowed() {
     std::string why_not;
+    Display::lock_landscape();
     window_ = Window::open(options_.width, options_.height, why_not);
     if (!window_) {
         std::fputs(why_not.c_str(), stderr);
         return 2;
     }
+    window_->on_event([this](const SDL_Event& e) { return lifecycle_->handle(e); });
+    lifecycle_->watch_sdl_events();
     diagnostics_ = std::make_unique<Diagnostics>(world_);
     window_->on_key(SDLK_F3, [this] { diagnostics_->toggle(); });
     clock_start_ = SDL_GetPerformanceCounter();
     double previous = 0;
     for (int i = 0; !options_.frames || i < *options_.frames; ++i) {
         if (!window_->pump(world_)) break;
+        display_.apply(world_.extension<engine::Screen>(), window_->sdl_window());
         double now = real_seconds();
         float dt = i == 0 ? 1.0f / 60.0f : static_cast<float>(now - previous);
         previous = now;

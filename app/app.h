@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/automation/runner.h"
+#include "app/display.h"
 #include "app/options.h"
 #include "app/trace.h"
 #include "engine/content/asset.h"
@@ -20,6 +21,7 @@ namespace app {
 
 class Window;
 class Diagnostics;
+class AppLifecycle;
 
 class App {
 public:
@@ -53,6 +55,8 @@ private:
     std::unique_ptr<engine::GlContext> offscreen_;  // headless screenshots
     std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<Diagnostics> diagnostics_;
+    Display display_;
+    std::unique_ptr<AppLifecycle> lifecycle_;
     int exit_code_ = 0;
 };
 

@@ -18,6 +18,11 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 7680));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 4320));
     cli.add_option("--dt", o.dt, "Frame time of the headless run in seconds")->check(CLI::Range(0.001f, 0.5f));
+    cli.add_option("--insets", o.insets, "Safe-area insets LEFT,RIGHT,TOP,BOTTOM in pixels (a phone's notch)")
+        ->expected(4)
+        ->delimiter(',')
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--dpi", o.dpi, "Pixel density of the screen (dots per inch)")->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -2,6 +2,7 @@
 // The command line of the game executable.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -18,6 +19,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     float dt = 1.0f / 60.0f;
+    std::vector<float> insets;  // left, right, top, bottom pixels of a phone's notch and corners; empty: the platform's
+    std::optional<float> dpi;   // the screen's pixel density; none: the platform's
 };
 
 // Parses argv; on --help or a bad flag prints the message and returns the exit code to use.

@@ -56,6 +56,7 @@ bool Window::pump(engine::World& world) {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
+        if (event_handler_ && event_handler_(e)) continue;
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:

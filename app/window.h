@@ -10,6 +10,9 @@
 
 #include "engine/render/gl_context.h"
 
+union SDL_Event;
+struct SDL_Window;
+
 namespace engine {
 class World;
 }
@@ -30,6 +33,9 @@ public:
     void toggle_fullscreen();
     // A key the window keeps for itself (the diagnostics overlay), never passed to the game.
     void on_key(int key, std::function<void()> action) { keys_.emplace_back(key, std::move(action)); }
+    // Sees every event first (the app's lifecycle); one it takes (returns true) goes no further.
+    void on_event(std::function<bool(const SDL_Event&)> handler) { event_handler_ = std::move(handler); }
+    SDL_Window* sdl_window() const { return context_->window(); }
     int width() const { return context_->drawable_width(); }
     int height() const { return context_->drawable_height(); }
 
@@ -37,6 +43,7 @@ private:
     Window() = default;
     std::unique_ptr<engine::GlContext> context_;
     std::vector<std::pair<int, std::function<void()>>> keys_;
+    std::function<bool(const SDL_Event&)> event_handler_;
 };
 
 // Whether a display can be expected: a video driver chosen by hand, X11 or Wayland.

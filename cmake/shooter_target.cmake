@@ -25,3 +25,14 @@ function(shooter_bench name)
   shooter_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# The shell command with which a test runs a program the build made: the file
+# itself, or, in a cross build, the file under the build's emulator.
+function(shooter_program_command out target)
+  set(prefix "")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " prefix)
+    string(APPEND prefix " ")
+  endif()
+  set(${out} "${prefix}$<TARGET_FILE:${target}>" PARENT_SCOPE)
+endfunction()

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/trace.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/application.h"
 #include "engine/core/dump.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -164,6 +166,25 @@ void ScriptRunner::start(const Action& a, double now) {
         finish(a, args["file"]);
     } else if (kind == "wait") {
         busy_ = Busy{&a, now, now + args["seconds"].get<double>()};
+    } else if (kind == "app") {
+        if (!driver_.app_event) fail(a, "there is no app to send \"" + args["event"].get<std::string>() + "\" to");
+        driver_.app_event(args["event"].get<std::string>());
+        // What the event left, for the trace: the game's clock rate and whether the app is in front.
+        const auto& application = world_.extension<engine::Application>();
+        finish(a, {{"background", application.in_background()},
+                   {"time_scale", world_.time().time_scale},
+                   {"sound_suspended", world_.extension<engine::AudioSystem>().device().suspended()},
+                   {"quitting", application.quit_requested()}});
+    } else if (kind == "display") {
+        if (!driver_.display) fail(a, "there is no display");
+        std::optional<engine::ScreenInsets> insets;
+        if (args.contains("insets")) {
+            const nlohmann::json& i = args["insets"];
+            insets = engine::ScreenInsets{i.value("left", 0.0f), i.value("right", 0.0f), i.value("bottom", 0.0f),
+                                          i.value("top", 0.0f)};
+        }
+        driver_.display(insets, args.contains("dpi") ? std::optional<float>(args["dpi"].get<float>()) : std::nullopt);
+        finish(a);
     } else if (kind == "quit") {
         quit_code_ = args.value("code", 0);
         finish(a);

@@ -6,6 +6,7 @@
 
 #include "app/automation/script.h"
 #include "engine/core/math.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 class World;
@@ -31,6 +32,10 @@ struct ScriptDriver {
     // The app's clock now, read after an action to time the next one's "after" from its end (a
     // screenshot in a window takes a while); without it the frame's time stands.
     std::function<double()> clock;
+    // Sends the platform's lifecycle event a script names ("background", ...) the way the platform does.
+    std::function<void(const std::string& event)> app_event;
+    // Overrides what the platform says about the display; an empty optional leaves that part alone.
+    std::function<void(std::optional<engine::ScreenInsets> insets, std::optional<float> dpi)> display;
 };
 
 class ScriptRunner {

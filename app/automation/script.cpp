@@ -32,6 +32,8 @@ const std::map<std::string, Shape>& shapes() {
         {"screenshot", {{{"file", Field::String}}, {}}},
         {"wait", {{{"seconds", Field::Number}}, {}}},
         {"quit", {{}, {{"code", Field::Int}}}},
+        {"app", {{{"event", Field::String}}, {}}},
+        {"display", {{}, {{"insets", Field::Any}, {"dpi", Field::Number}}}},
     };
     return s;
 }
@@ -118,6 +120,28 @@ Script parse_script(std::istream& in, const std::string& file) {
             if (phase != "began" && phase != "moved" && phase != "ended") {
                 fail("\"phase\" must be \"began\", \"moved\" or \"ended\"");
             }
+        }
+        if (kind == "app") {
+            const std::string event = doc["event"];
+            if (event != "background" && event != "foreground" && event != "low_memory" && event != "terminate") {
+                fail("\"event\" must be \"background\", \"foreground\", \"low_memory\" or \"terminate\"");
+            }
+        }
+        if (kind == "display") {
+            if (!doc.contains("insets") && !doc.contains("dpi")) fail("\"display\" needs \"insets\" or \"dpi\"");
+            if (doc.contains("insets")) {
+                const nlohmann::json& insets = doc["insets"];
+                if (!insets.is_object()) fail("\"insets\" must be an object of \"left\", \"right\", \"top\", \"bottom\"");
+                for (const auto& [edge, value] : insets.items()) {
+                    if (edge != "left" && edge != "right" && edge != "top" && edge != "bottom") {
+                        fail("\"insets\" has no edge \"" + edge + "\"");
+                    }
+                    if (!value.is_number() || value.get<double>() < 0) {
+                        fail("inset \"" + edge + "\" must be a number of pixels, at least 0");
+                    }
+                }
+            }
+            if (doc.contains("dpi") && doc["dpi"].get<double>() <= 0) fail("\"dpi\" must be above 0");
         }
         for (const char* duration : {"for", "seconds"}) {
             if (doc.contains(duration) && doc[duration].get<double>() < 0) {

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_clip.h"
@@ -111,6 +112,21 @@ void AudioDevice::make_context(const int* attributes) {
     }
     make_current();
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) {
+        pause_ = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+        resume_ = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+    }
+}
+
+void AudioDevice::set_suspended(bool suspended) {
+    if (suspended_.exchange(suspended) == suspended) return;
+    // A loopback device mixes only when advanced: advance() holds it instead.
+    if (!device_ || render_) return;
+    if (suspended ? pause_ : resume_) {
+        (suspended ? pause_ : resume_)(device_);
+    } else {
+        log::warn("audio: the sound device cannot pause; sound goes on in the background");
+    }
 }
 
 void AudioDevice::make_current() {
@@ -128,7 +144,11 @@ void AudioDevice::advance(double seconds) {
     const auto frames = static_cast<ALCsizei>(std::floor(pending_frames_));
     pending_frames_ -= frames;
     output_.resize(static_cast<size_t>(frames) * 2);
-    if (frames > 0) render_(device_, output_.data(), frames);
+    if (suspended_) {
+        std::fill(output_.begin(), output_.end(), 0.0f);
+    } else if (frames > 0) {
+        render_(device_, output_.data(), frames);
+    }
 }
 
 uint32_t AudioDevice::buffer_for(const std::shared_ptr<const AudioClip>& clip) {

@@ -2,6 +2,7 @@
 // The OpenAL Soft device and its one context. The game opens it once and every
 // world shares it; without a sound card the game runs silent and says so once.
 // Clips become OpenAL buffers here, on first play, one buffer per clip.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,13 @@ class AudioDevice {
     // devices may exist at once (tests), so every use of OpenAL starts here.
     void make_current();
 
+    // The app in the background: the device stops mixing and lets the system's
+    // output go; every source keeps its place and goes on when resumed. Safe
+    // from any thread (a phone tells the app on its own thread, before the main
+    // loop is held). A suspended loopback device mixes silence and no source moves on.
+    void set_suspended(bool suspended);
+    bool suspended() const { return suspended_; }
+
     // Loopback: mixes `seconds` of output into last_output() (interleaved
     // stereo floats); a fraction of a sample carries over. Other modes: nothing.
     void advance(double seconds);
@@ -80,6 +88,9 @@ class AudioDevice {
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     LPALCRENDERSAMPLESSOFT render_ = nullptr;  // loopback only
+    LPALCDEVICEPAUSESOFT pause_ = nullptr;     // ALC_SOFT_pause_device, when the device has it
+    LPALCDEVICERESUMESOFT resume_ = nullptr;
+    std::atomic<bool> suspended_ = false;
     int output_rate_ = 0;
     double pending_frames_ = 0;
     std::vector<float> output_;

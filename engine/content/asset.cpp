@@ -25,7 +25,9 @@ bool AssetRegistry::has_loader(std::string_view kind) const {
 
 void AssetRegistry::put(std::string_view kind, const std::string& content_path, std::shared_ptr<const void> asset) {
     std::lock_guard lock(mutex_);
-    cache_[cache_key(kind, content_path)] = std::move(asset);
+    std::string key = cache_key(kind, content_path);
+    made_in_code_.insert(key);
+    cache_[std::move(key)] = std::move(asset);
 }
 
 std::filesystem::path AssetRegistry::resolve(const std::string& content_path) const {
@@ -62,7 +64,9 @@ std::shared_ptr<const void> AssetRegistry::load(std::string_view kind, const std
 
 void AssetRegistry::collect_unused() {
     std::lock_guard lock(mutex_);
-    std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; });
+    std::erase_if(cache_, [this](const auto& entry) {
+        return entry.second.use_count() == 1 && !made_in_code_.count(entry.first);
+    });
 }
 
 }  // namespace engine

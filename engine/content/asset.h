@@ -10,6 +10,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/handle.h"
 #include "engine/core/reflect.h"
@@ -94,7 +95,8 @@ public:
         return Asset<T>{content_path, std::static_pointer_cast<const T>(load(T::kAssetKind, content_path))};
     }
 
-    // Drops every cached asset nobody else holds.
+    // Drops every cached asset nobody else holds and that can be read again: assets made in
+    // code (put) have no file behind them and stay.
     void collect_unused();
 
 private:
@@ -104,6 +106,7 @@ private:
     std::filesystem::path root_;
     std::unordered_map<std::string, Loader, StringHash, std::equal_to<>> loaders_;
     std::unordered_map<std::string, std::shared_ptr<const void>> cache_;  // key: kind + '\n' + path
+    std::unordered_set<std::string> made_in_code_;                       // keys of put() assets
 };
 
 }  // namespace engine

@@ -496,6 +496,8 @@ Texture Renderer::capture(World& world, int width, int height) {
     return shot;
 }
 
+void Renderer::release_unused() { cache_->prune(); }
+
 Texture Renderer::read_pixels(int width, int height) {
     Texture image(width, height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -42,6 +42,9 @@ class Renderer {
     // One frame of `world` at `width` x `height` pixels. Also sets the world's Screen size.
     const FrameStats& render(World& world, int width, int height);
     const FrameStats& stats() const { return stats_; }
+    // Frees the GPU copies of meshes and textures nobody holds any more (low memory); they
+    // are uploaded again if their assets come back.
+    void release_unused();
 
     // The bound framebuffer as RGBA, top row first. For a window, read before swapping.
     static Texture read_pixels(int width, int height);

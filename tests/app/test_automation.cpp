@@ -72,6 +72,12 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         {"{\"do\":\"touch\",\"id\":1,\"phase\":\"lifted\",\"x\":0,\"y\":0}", "s.jsonl:1: \"phase\" must be \"began\", \"moved\" or \"ended\""},
         {"{\"do\":\"quit\",\"at\":-1}", "s.jsonl:1: \"at\" must be a number of seconds, at least 0"},
         {"{\"do\":\"quit\",\"at\":1,\"after\":1}", "s.jsonl:1: give \"at\" or \"after\", not both"},
+        {"{\"do\":\"app\",\"event\":\"sleep\"}", "s.jsonl:1: \"event\" must be \"background\", \"foreground\", \"low_memory\" or \"terminate\""},
+        {"{\"do\":\"display\"}", "s.jsonl:1: \"display\" needs \"insets\" or \"dpi\""},
+        {"{\"do\":\"display\",\"insets\":[1,2,3,4]}", "s.jsonl:1: \"insets\" must be an object of \"left\", \"right\", \"top\", \"bottom\""},
+        {"{\"do\":\"display\",\"insets\":{\"notch\":10}}", "s.jsonl:1: \"insets\" has no edge \"notch\""},
+        {"{\"do\":\"display\",\"insets\":{\"left\":-1}}", "s.jsonl:1: inset \"left\" must be a number of pixels, at least 0"},
+        {"{\"do\":\"display\",\"dpi\":0}", "s.jsonl:1: \"dpi\" must be above 0"},
     };
     for (const Case& c : cases) {
         try {

@@ -212,3 +212,32 @@ TEST_F(WorldPause, MasterVolumeScalesTheMix) {
 }
 
 }  // namespace
+
+// The app in the background: the device itself stops, every sound with it (also one that
+// ignores the game's pause), and each goes on from where it was once the app is back.
+TEST_F(WorldPause, ASuspendedDeviceIsSilentAndEverySoundGoesOnWhereItWas) {
+    auto& music = make_source(tone(2.0f), "music");
+    auto& click = make_source(tone(2.0f), "click");
+    click.ignore_pause = true;
+    music.play();
+    click.play();
+    step_for(0.2f);
+    ASSERT_GT(test::channel_rms(device->last_output(), 0), 0.01f);
+    const float music_at = music.time();
+    const float click_at = click.time();
+
+    device->set_suspended(true);
+    device->set_suspended(true);  // the phone's "will" and "did" both say so
+    for (float t = 0; t < 0.5f; t += test::kFrame) {
+        world.step(test::kFrame);
+        EXPECT_EQ(test::channel_rms(device->last_output(), 0), 0.0f);
+    }
+    EXPECT_NEAR(music.time(), music_at, 1e-3f);
+    EXPECT_NEAR(click.time(), click_at, 1e-3f);
+
+    device->set_suspended(false);
+    step_for(0.1f);
+    EXPECT_GT(test::channel_rms(device->last_output(), 0), 0.01f);
+    EXPECT_NEAR(music.time(), music_at + 0.1f, 2 * test::kFrame);
+    EXPECT_TRUE(music.is_playing());
+}

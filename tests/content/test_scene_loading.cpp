@@ -156,6 +156,25 @@ TEST_F(SceneLoading, AssetsAreLoadedOnceAndShared) {
     EXPECT_EQ(bullet.get_component<sample::Gun>()->Damage, 5);
 }
 
+// Low memory drops every asset nobody holds: a file is read again on next use, an asset made in
+// code (with no file behind it) stays.
+TEST_F(SceneLoading, DroppingUnusedAssetsKeepsWhatCannotBeReadAgain) {
+    engine::AssetRegistry& assets = content().assets();
+    auto made = std::make_shared<sample::Sound>();
+    made->text = "made in code";
+    assets.put<sample::Sound>("sounds/made.txt", std::move(made));
+    const int loads = sample::Sound::loads.load();
+    { auto unheld = assets.get<sample::Sound>("sounds/other.txt"); }
+    ASSERT_EQ(sample::Sound::loads.load(), loads + 1);
+
+    assets.collect_unused();
+    EXPECT_EQ(assets.get<sample::Sound>("sounds/made.txt")->text, "made in code");
+    EXPECT_EQ(assets.get<sample::Sound>("sounds/shot.txt").get(), component<sample::Gun>("Player").Shot.get())
+        << "held by the scene: kept";
+    assets.get<sample::Sound>("sounds/other.txt");
+    EXPECT_EQ(sample::Sound::loads.load(), loads + 2) << "dropped, then read again";
+}
+
 TEST_F(SceneLoading, EventBindingsCallTheBoundMethodsWithTheirArguments) {
     auto& button = component<sample::Button>("Canvas");
     auto& hud = component<sample::Hud>("Canvas/Hud");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/prefs.h"
 #include "engine/render/texture.h"
 
 namespace fs = std::filesystem;
@@ -236,6 +237,96 @@ TEST(GameScene, TheMenusPlayButtonStartsTheSavedLevel) {
     const std::vector<json> dumps = run.dumps();
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(component(dumps[0], "Game_Controller")["fields"]["Lvl"], 1);
+}
+
+// The phone sends the app away in the middle of a level and brings it back: the level pauses
+// into its pause panel with the sound stopped, nothing is written on the way out (what was
+// written before is already in the file), the clock stands still while away, coming back
+// leaves the game paused, low memory loses nothing the frame needs, and the system's quit
+// ends the run cleanly.
+TEST(GameScene, TheBackgroundPausesIntoThePausePanelAndTheSystemsQuitEndsCleanly) {
+    const GameRun run = run_game("lifecycle", R"(
+{"do":"set_pref","key":"Cash","int":777,"at":0.5}
+{"do":"dump","path":"Canvas/Paused_Panel"}
+{"do":"app","event":"background"}
+{"do":"dump","path":"Canvas/Paused_Panel"}
+{"do":"wait","seconds":1.0}
+{"do":"app","event":"foreground"}
+{"do":"dump","path":"Canvas/Paused_Panel"}
+{"do":"app","event":"low_memory"}
+{"do":"wait","seconds":0.2}
+{"do":"screenshot","file":"@OUT@/back.png"}
+{"do":"app","event":"terminate"}
+{"do":"dump_prefs","after":0.5}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    std::vector<json> events;
+    for (const json& line : run.trace) {
+        if (line["type"] == "action" && line["do"] == "app") events.push_back(line);
+    }
+    ASSERT_EQ(events.size(), 4u) << run.output;
+    const json& away = events[0]["result"];
+    EXPECT_TRUE(away["background"].get<bool>());
+    EXPECT_EQ(away["time_scale"], 0);
+    EXPECT_TRUE(away["sound_suspended"].get<bool>());
+    const json& back = events[1]["result"];
+    EXPECT_FALSE(back["background"].get<bool>());
+    EXPECT_EQ(back["time_scale"], 0) << "back into the pause panel, not into the fight";
+    EXPECT_FALSE(back["sound_suspended"].get<bool>());
+    EXPECT_DOUBLE_EQ(events[1]["t"].get<double>(), events[0]["t"].get<double>()) << "no game time passed away";
+    EXPECT_GT(events[1]["frame"].get<int>(), events[0]["frame"].get<int>() + 30);
+
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_FALSE(dumps[0]["active"].get<bool>());
+    EXPECT_TRUE(dumps[1]["active"].get<bool>());
+    EXPECT_TRUE(dumps[2]["active"].get<bool>());
+
+    // Nothing written from the background on; the write before it is in the file already.
+    bool away_yet = false;
+    for (const json& line : run.trace) {
+        away_yet |= line == events[0];
+        if (line["type"] == "pref") {
+            EXPECT_FALSE(away_yet) << line.dump();
+        }
+    }
+    EXPECT_EQ(engine::Prefs((run.dir / "p.sqlite").string()).get_int("Cash"), 777);
+
+    // The system's quit: the run stops at once, through the normal shutdown.
+    EXPECT_TRUE(events[3]["result"]["quitting"].get<bool>());
+    for (const json& line : run.trace) {
+        EXPECT_NE(line.value("do", ""), "dump_prefs") << "ran after the quit";
+    }
+    EXPECT_TRUE(run.logged("app: terminating"));
+    EXPECT_NE(run.output.find("ran "), std::string::npos) << run.output;
+
+    // After low memory the paused level still draws whole: the pause panel's box over the level.
+    engine::Texture shot = engine::load_image(run.dir / "back.png");
+    const Pixel box = at(shot, 640, 300);
+    EXPECT_LT(box.r + box.g + box.b, 90) << "the pause panel's dark box";
+    const Pixel rule = at(shot, 640, 370);
+    EXPECT_GT(rule.r + rule.g + rule.b, 600) << "the rule under its title";
+    fs::remove_all(run.dir);
+}
+
+// In the menu there is no level to pause: only the sound stops, and the menu runs on.
+TEST(GameScene, TheBackgroundInTheMenuOnlyStopsTheSound) {
+    const GameRun run = run_game("lifecycle-menu", R"(
+{"do":"app","event":"background","at":0.2}
+{"do":"app","event":"foreground","after":0.2}
+{"do":"quit"}
+)", 0);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    std::vector<json> results;
+    for (const json& line : run.trace) {
+        if (line["type"] == "action" && line["do"] == "app") results.push_back(line["result"]);
+    }
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0]["sound_suspended"].get<bool>());
+    EXPECT_EQ(results[0]["time_scale"], 1);
+    EXPECT_FALSE(results[1]["sound_suspended"].get<bool>());
 }
 
 }  // namespace

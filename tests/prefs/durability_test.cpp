@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 extern char** environ;
 
@@ -38,9 +39,13 @@ Writer spawn_writer(const std::string& db) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    char* argv[] = {const_cast<char*>(PREFS_WRITER), const_cast<char*>(db.c_str()), nullptr};
+    // PREFS_WRITER is a command (in a cross build, the writer under its emulator); the shell
+    // execs it, so the pid killed is the writer's own.
+    const std::string command = std::string("exec ") + PREFS_WRITER + " \"$1\"";
+    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()),
+                    const_cast<char*>("sh"), const_cast<char*>(db.c_str()), nullptr};
     Writer w;
-    if (posix_spawn(&w.pid, PREFS_WRITER, &actions, nullptr, argv, environ) != 0) w.pid = -1;
+    if (posix_spawn(&w.pid, "/bin/sh", &actions, nullptr, argv, environ) != 0) w.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     w.acks = fds[0];

@@ -69,6 +69,88 @@ TEST(CanvasScale, AnchoredControlsStayOnScreenAtEveryAspect) {
     }
 }
 
+// A phone in landscape with its notch on either side and the home bar at the bottom: every
+// corner control stays inside the safe area and is still found where it is drawn; a canvas
+// that opts out (a backdrop) still covers the whole screen.
+TEST(CanvasScale, CornerControlsKeepClearOfANotchAndTheHomeBar) {
+    engine::World world;
+    test::UiBuilder ui{world};
+    ui.screen(2340, 1080);
+    engine::GameObject& hud = ui.canvas({1280, 720}).game_object();
+    auto& stick = ui.image(hud, "Stick", {0, 0}, {160, 160}, {240, 240});
+    auto& fire = ui.button(hud, "Fire", {1, 0}, {-140, 140}, {180, 180});
+    auto& pause = ui.image(hud, "Pause", {1, 1}, {-50, -50}, {70, 70});
+    auto& health = ui.image(hud, "Health", {0, 1}, {20, -20}, {300, 30});
+    health.game_object().get_component<engine::RectTransform>()->pivot = {0, 1};
+    engine::Canvas& backdrop_canvas = ui.canvas({1280, 720}, 0.5f, "Backdrop");
+    backdrop_canvas.safe_area = false;
+    auto& backdrop = ui.stretch(backdrop_canvas.game_object(), "Dim");
+
+    struct Case {
+        const char* name;
+        engine::ScreenInsets insets;
+    } cases[] = {{"none", {}},
+                 {"notch left", {132, 0, 63, 0}},
+                 {"notch right", {0, 132, 63, 0}},
+                 {"rounded corners all round", {48, 48, 48, 48}}};
+    engine::Screen& screen = world.extension<engine::Screen>();
+    const float scale = hud.get_component<engine::Canvas>()->scale_factor();
+    for (const Case& c : cases) {
+        screen.set_insets(c.insets);
+        const engine::ScreenInsets& in = c.insets;
+        for (engine::GameObject* o :
+             {&stick.game_object(), &fire.game_object(), &pause.game_object(), &health.game_object()}) {
+            const engine::ScreenRect box = engine::screen_rect(*o);
+            EXPECT_GE(box.min.x, in.left - 0.01f) << c.name << " " << o->name();
+            EXPECT_GE(box.min.y, in.bottom - 0.01f) << c.name << " " << o->name();
+            EXPECT_LE(box.max.x, 2340 - in.right + 0.01f) << c.name << " " << o->name();
+            EXPECT_LE(box.max.y, 1080 - in.top + 0.01f) << c.name << " " << o->name();
+        }
+        // The anchors moved with the safe area, nothing else did: the margins are those of the layout.
+        EXPECT_NEAR(engine::screen_rect(fire.game_object()).center().x, 2340 - in.right - 140 * scale, 1e-2f) << c.name;
+        EXPECT_NEAR(engine::screen_rect(stick.game_object()).center().y, in.bottom + 160 * scale, 1e-2f) << c.name;
+        // A finger on the fire button where it is drawn presses it.
+        EXPECT_EQ(engine::EventSystem::of(world).raycast(engine::screen_rect(fire.game_object()).center()),
+                  &fire.game_object())
+            << c.name;
+        const engine::ScreenRect full = backdrop.screen_rect();
+        EXPECT_EQ(full.min, (Vec2{0, 0})) << c.name;
+        EXPECT_EQ(full.max, (Vec2{2340, 1080})) << c.name;
+    }
+    // Insets wider than the screen leave a point, never a rectangle turned inside out.
+    screen.set_insets({2000, 2000, 0, 0});
+    EXPECT_LE(screen.safe_min().x, screen.safe_max().x);
+}
+
+// With a reference density, a canvas unit is never physically smaller than a pixel at that
+// density; without one, or when the screen's density is unknown, only the screen's size counts.
+TEST(CanvasScale, PixelDensityKeepsControlsFromShrinkingOnSmallDenseScreens) {
+    engine::World world;
+    test::UiBuilder ui{world};
+    engine::Canvas& canvas = ui.canvas({1280, 720});
+    struct Case {
+        int width, height;
+        float dpi, reference_dpi, scale;
+    } cases[] = {
+        {1280, 720, 0, 320, 1.0f},          // density unknown (desktop)
+        {1280, 720, 160, 320, 1.0f},        // a coarse screen: the size rules
+        {1280, 720, 480, 320, 1.5f},        // small and dense: grown to stay finger-sized
+        {2400, 1080, 400, 320, 1.67705f},   // a big phone: the size rules
+        {1280, 720, 480, 0, 1.0f},          // no reference density: size only
+    };
+    for (const Case& c : cases) {
+        canvas.reference_dpi = c.reference_dpi;
+        EXPECT_NEAR(canvas.scale_factor(c.width, c.height, c.dpi), c.scale, 1e-4f)
+            << c.width << "x" << c.height << " at " << c.dpi << " dpi";
+    }
+    // Through the world's screen, as the layout reads it.
+    canvas.reference_dpi = 320;
+    ui.screen(1280, 720);
+    world.extension<engine::Screen>().set_dpi(640);
+    EXPECT_NEAR(canvas.scale_factor(), 2.0f, 1e-5f);
+    EXPECT_NEAR(canvas.size().x, 640, 1e-3f);
+}
+
 TEST(RectLayout, NestedPivotsRotationAndMovingByScreenPoint) {
     engine::World world;
     test::UiBuilder ui{world};
