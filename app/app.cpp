@@ -9,6 +9,7 @@
 
 #include "app/diagnostics.h"
 #include "app/lifecycle.h"
+#include "app/nav_cache.h"
 #include "app/registration.h"
 #include "app/window.h"
 #include "engine/audio/audio_device.h"
@@ -53,11 +54,13 @@ App::App(Options options) : options_(std::move(options)) {
         if (renderer_) renderer_->release_unused();
     });
     engine::Input::of(world_).set_map(engine::InputMap::load(content.root() / "input.json"));
+    configure_nav_cache(world_);
     connect_script_driver();
     if (!options_.script.empty()) script_.emplace(load_script(options_.script), world_, trace_.get(), driver_);
     // Headless runs switch scenes on the same frame every time.
     content.scenes().set_wait_for_reading(options_.headless);
     content.scenes().load_scene_now(options_.scene);
+    bake_nav_mesh_if_asked(world_);
 }
 
 App::~App() {

@@ -1,4 +1,6 @@
-// The game executable.
+// The game executable. On Android, SDL_main.h makes this SDL_main, which SDL's activity calls.
+#include <SDL_main.h>
+
 #include <exception>
 
 #include "app/app.h"

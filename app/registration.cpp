@@ -60,11 +60,18 @@ void register_everything(engine::AssetRegistry& assets) {
 
 std::filesystem::path find_sound_dir() {
     if (const char* env = std::getenv("SHOOTER_SOUNDS")) return env;
+#ifdef __ANDROID__
+    return "sounds";  // the APK's assets, as android/tools/host-stage packed them
+#else
     return SHOOTER_BUILT_SOUNDS;
+#endif
 }
 
 std::filesystem::path find_content_root() {
     if (const char* env = std::getenv("SHOOTER_CONTENT")) return env;
+#ifdef __ANDROID__
+    return "content";  // relative: SDL's file layer reads it from the APK's assets
+#endif
     std::filesystem::path source = SHOOTER_SOURCE_DIR "/content";
     if (std::filesystem::exists(source / "input.json")) return source;
     return "content";

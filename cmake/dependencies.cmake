@@ -1,5 +1,11 @@
 # The library stack, all from Debian packages. Each is an imported target named
 # after what it is, so modules link `deps::sqlite` rather than raw flags.
+# On Android the same targets come from the libraries the NDK build made from
+# their Debian source packages.
+if(ANDROID)
+  include(dependencies_android)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)

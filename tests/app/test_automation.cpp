@@ -267,4 +267,37 @@ TEST(ShooterBinary, WindowedRunEndsAfterItsSecondsWithItsScreenshot) {
     EXPECT_TRUE(fs::exists(shot));
 }
 
+// Baking the navigation meshes (android/tools/host-stage): with SHOOTER_NAV_CACHE every build of
+// the game scene is saved there, however fast, and the next run loads it instead of building.
+TEST(ShooterBinary, NavigationMeshesBakedIntoAFolderAreLoadedByTheNextRun) {
+    TempDir dir;
+    const fs::path baked = dir.path / "nav";
+    auto run = [&](const char* trace) {
+        const std::string cmd = "SDL_VIDEODRIVER=offscreen SHOOTER_NAV_CACHE=" + baked.string() + " " +
+                                std::string(SHOOTER_BINARY) + " --headless --scene 1 --frames 1 --prefs " +
+                                (dir.path / "p.sqlite").string() + " --trace " + (dir.path / trace).string() +
+                                " > " + (dir.path / "out.txt").string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto nav_lines = [&](const char* trace) {
+        std::vector<std::string> lines;
+        for (const auto& l : read_trace(dir.path / trace)) {
+            if (l["type"] == "log" && l["text"].get<std::string>().starts_with("navigation: ")) lines.push_back(l["text"]);
+        }
+        return lines;
+    };
+    ASSERT_EQ(run("first.jsonl"), 0);
+    const std::vector<std::string> first = nav_lines("first.jsonl");
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first[0].find("built in"), std::string::npos) << first[0];
+    EXPECT_NE(first[0].find("saved to the cache"), std::string::npos) << first[0];
+    ASSERT_FALSE(fs::is_empty(baked));
+
+    ASSERT_EQ(run("second.jsonl"), 0);
+    const std::vector<std::string> second = nav_lines("second.jsonl");
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second[0].find("loaded from the cache"), std::string::npos) << second[0];
+}
+
 }  // namespace
