@@ -300,4 +300,32 @@ TEST(ShooterBinary, NavigationMeshesBakedIntoAFolderAreLoadedByTheNextRun) {
     EXPECT_NE(second[0].find("loaded from the cache"), std::string::npos) << second[0];
 }
 
+// In a window the lifecycle comes through SDL's queue, as a phone's does: the sound device
+// stops at the push (SDL's event watch), the app is in the background, and the system's quit
+// ends the run long before its --seconds.
+TEST(ShooterBinary, WindowedRunTakesTheLifecycleThroughSdlsQueue) {
+    TempDir dir;
+    const fs::path script = dir.path / "s.jsonl", trace = dir.path / "t.jsonl";
+    std::ofstream(script) << R"({"do":"app","event":"background","at":0.2})" "\n"
+                             R"({"do":"app","event":"foreground"})" "\n"
+                             R"({"do":"app","event":"terminate"})" "\n";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen timeout 60 " + std::string(SHOOTER_BINARY) +
+                            " --seconds 30 --width 320 --height 180 --prefs " + (dir.path / "p.sqlite").string() +
+                            " --script " + script.string() + " --trace " + trace.string() + " > " +
+                            (dir.path / "out.txt").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::vector<nlohmann::json> results;
+    for (const auto& l : read_trace(trace)) {
+        if (l["type"] == "action" && l["do"] == "app") results.push_back(l["result"]);
+    }
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(results[0]["background"].get<bool>());
+    EXPECT_TRUE(results[0]["sound_suspended"].get<bool>());
+    EXPECT_FALSE(results[1]["background"].get<bool>());
+    EXPECT_FALSE(results[1]["sound_suspended"].get<bool>());
+    EXPECT_TRUE(results[2]["quitting"].get<bool>());
+}
+
 }  // namespace
