@@ -204,7 +204,8 @@ J shell() {
     J box = J::object();
     box["size"] = vec({0.012, 0.012, 0.03});
     J body = J::object();
-    body["mass"] = num(0.5);
+    // Heavy enough that the ejection's push sends it a little up and to the side, not out of sight.
+    body["mass"] = 2;
     body["angular_drag"] = 2;
     J model = J::object();
     model["mesh"] = "builtin/cylinder";
@@ -254,11 +255,12 @@ void dress_weapon_slot(Obj& slot, const std::string& item, const std::string& ki
     muzzle_object.child(std::move(flash_object));
     muzzle_object.child(Obj("Smoke").layer("Weapon").comp("ParticleSystem", muzzle_smoke()));
     slot.child(std::move(muzzle_object));
-    slot.child(Obj("Shell_Pos").layer("Weapon").pos({0.03, 0.04, 0.02}));
+    slot.child(Obj("Shell_Pos").layer("Weapon").pos({0.04, 0.03, 0.08}));
 
     J w = J::object();
     w["normalposition"] = vec(hold);
-    w["aimposition"] = vec({0, -0.04 - muzzle.y, hold.z});
+    // Aiming brings the gun to the middle, its top just under the line of sight.
+    w["aimposition"] = vec({0, -0.05 - 1.6 * muzzle.y, hold.z + 0.04});
     w["retractPos"] = vec(hold + V3{0, -0.35, 0});
     w["runposition"] = vec(hold + V3{-0.04, -0.05, -0.02});
     w["weaponnormalFOV"] = 55;
