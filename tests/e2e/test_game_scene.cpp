@@ -289,10 +289,13 @@ TEST(GameScene, ALevelIsLeftByRestartNextAndHomeAndEachSceneItLandsInPlays) {
 }
 
 // Level 1 won by playing it: the SMG equipped in the armory, the player turns with drags on the
-// look area, walks with the stick, aims and holds the fire button. No call reaches a soldier.
+// look area, walks with the stick, aims and holds the fire button. No call reaches a soldier. The
+// look sensitivities are saved at 0.5, the values the drags below were measured with.
 TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
     const GameRun run = run_game("fight1", R"(
 {"do":"set_pref","key":"Status: SMG","string":"Equipped","at":0.1}
+{"do":"set_pref","key":"X_Val","float":0.5}
+{"do":"set_pref","key":"Y_Val","float":0.5}
 {"do":"tap","path":"Canvas/Main_Menu/Play"}
 {"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.0}
 {"do":"look","dx":0,"dy":0,"for":0.6}
