@@ -15,7 +15,14 @@ function(shooter_test name)
   shooter_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  set(environment "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  if(SHOOTER_SANITIZE)
+    # GCC 12's leak check misreads the dynamic TLS that the GL driver's libraries
+    # leave at exit and crashes in its tracer after every test has passed; without
+    # following __tls_get_addr it does not look there.
+    list(APPEND environment "ASAN_OPTIONS=intercept_tls_get_addr=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 function(shooter_bench name)
