@@ -59,11 +59,19 @@ struct GameRun {
 };
 
 // Runs the shooter headless on a scene (the game scene, level index 0 of a fresh store) with `script`.
-GameRun run_game(const std::string& name, const std::string& script, int scene = 1) {
+// A `saved` script runs first on the same store, as an earlier launch of the game that left it so.
+GameRun run_game(const std::string& name, const std::string& script, int scene = 1, const std::string& saved = "") {
     GameRun run;
     run.dir = fs::temp_directory_path() / ("e2e-game-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(run.dir);
     fs::create_directories(run.dir);
+    if (!saved.empty()) {
+        std::ofstream(run.dir / "saved.jsonl") << saved;
+        const std::string before = "SDL_VIDEODRIVER=offscreen SHOOTER_CONTENT=" CONTENT_DIR " " SHOOTER_BINARY
+                                   " --headless --scene 1 --prefs " + (run.dir / "p.sqlite").string() +
+                                   " --script " + (run.dir / "saved.jsonl").string() + " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(before.c_str()), 0) << before;
+    }
     std::ofstream(run.dir / "script.jsonl")
         << std::regex_replace(script, std::regex("@OUT@"), run.dir.string());
     const std::string cmd =
@@ -185,12 +193,16 @@ TEST(GameScene, ThePlayersDeathFailsTheLevelThreeSecondsLaterWithTheSmallerRewar
     fs::remove_all(run.dir);
 }
 
-// Level 2: its two soldiers killed, the follow-up wave comes 4.5 s later already fighting; the wave
-// killed too, the level completes with level 2's reward (no unlock: level 2 was not the highest open).
+// Level 2, chosen in the menu: its two soldiers killed, the follow-up wave comes 4.5 s later already
+// fighting; the wave killed too, the level completes with level 2's reward and, as the highest open
+// level, opens level 3.
 TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
     const GameRun run = run_game("wave", R"(
-{"do":"set_pref","key":"L_No","int":1,"at":0.1}
-{"do":"tap","path":"Canvas/Main_Menu/Play"}
+{"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_2"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
 {"do":"call","path":"Levels/Level_2/Enemy","method":"Damage","arg":1000.0,"after":0.5}
 {"do":"call","path":"Levels/Level_2/Enemy[1]","method":"Damage","arg":1000.0}
 {"do":"dump","path":"Levels/Level_2/Enemy[2]","after":4.3}
@@ -200,7 +212,10 @@ TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
 {"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.1}
 {"do":"dump","component":"Game_Controller"}
 {"do":"quit"}
-)", 0);
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+{"do":"set_pref","key":"Unlocked_Levels","int":1}
+{"do":"set_pref","key":"Cash","int":1500}
+)");
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
@@ -212,30 +227,67 @@ TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
     const json& mission = component(dumps[3], "Game_Controller")["fields"];
     EXPECT_EQ(mission["Total_No_ofEnemies"], 4);
     EXPECT_EQ(mission["Total_EKilled"], 4);
-    EXPECT_TRUE(run.writes("Unlocked_Levels").empty());
+    const std::vector<json> unlocked = run.writes("Unlocked_Levels");
+    ASSERT_EQ(unlocked.size(), 1u);
+    EXPECT_EQ(unlocked[0]["value"], 2);
     const std::vector<json> cash = run.writes("Cash");
     ASSERT_EQ(cash.size(), 1u);
     EXPECT_EQ(cash[0]["value"], 1500 + 2000);
     fs::remove_all(run.dir);
 }
 
-TEST(GameScene, TheMenusPlayButtonStartsTheSavedLevel) {
-    const GameRun run = run_game("menu", R"(
-{"do":"set_pref","key":"L_No","int":1,"at":0.2}
-{"do":"tap","path":"Canvas/Main_Menu/Play"}
+// A fresh install: PLAY leads to the weapons panel, whose PLAY ends the first run and starts level 1.
+// Later, the level chosen in the menu is the one that starts.
+TEST(GameScene, TheMenuStartsTheChosenLevel) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* saved;
+        int level;
+    };
+    const Case cases[] = {
+        {"first-run", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":0.2}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
 {"do":"dump","component":"Game_Controller","after":0.5}
 {"do":"quit"}
-)", 0);
-    ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(run.faults(), std::vector<std::string>{});
-    std::vector<int> scenes;
-    for (const json& line : run.trace) {
-        if (line["type"] == "scene") scenes.push_back(line["index"]);
+)", "", 0},
+        {"chosen", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_2"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_7"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"quit"}
+)", R"({"do":"set_pref","key":"FirstTime","string":"false"}
+{"do":"set_pref","key":"Unlocked_Levels","int":9}
+)", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameRun run = run_game(std::string("menu-") + c.name, c.script, 0, c.saved);
+        ASSERT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(run.faults(), std::vector<std::string>{});
+        std::vector<int> scenes;
+        for (const json& line : run.trace) {
+            if (line["type"] == "scene") scenes.push_back(line["index"]);
+        }
+        EXPECT_EQ(scenes, (std::vector<int>{0, 1}));
+        const std::vector<json> dumps = run.dumps();
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(component(dumps[0], "Game_Controller")["fields"]["Lvl"], c.level);
+        const std::vector<json> first_time = run.writes("FirstTime");
+        ASSERT_EQ(first_time.size(), 1u);
+        EXPECT_EQ(first_time[0]["value"], "false");
+        // The first run's cash is written when the menu opens; a later run's menu leaves it alone.
+        const std::vector<json> cash = run.writes("Cash");
+        if (c.level == 0) {
+            ASSERT_EQ(cash.size(), 1u);
+            EXPECT_EQ(cash[0]["value"], 5000);
+        } else {
+            EXPECT_TRUE(cash.empty());
+        }
+        fs::remove_all(run.dir);
     }
-    EXPECT_EQ(scenes, (std::vector<int>{0, 1}));
-    const std::vector<json> dumps = run.dumps();
-    ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(component(dumps[0], "Game_Controller")["fields"]["Lvl"], 1);
 }
 
 }  // namespace

@@ -212,12 +212,15 @@ Obj level_panel() {
     description.child(text_at("Enemies", place(0.5, 1, 80, -105, 200, 40), "Nil", 24, kGold, "MiddleLeft"));
     description.child(
         text_at("Mission_Text", place(0.5, 1, 0, -215, 360, 170), "", 20, kWhite, "UpperLeft"));
+    description.child(text_at("Rewards_Caption", place(0.5, 0, 0, 245, 360, 40), "REWARDS", 26, kGold));
     description.child(text_at("Gold_Caption", place(0.5, 0, -70, 195, 220, 40), "GOLD:", 24, kWhite, "MiddleLeft"));
     description.child(text_at("Gold", place(0.5, 0, 80, 195, 200, 40), "", 24, kGold, "MiddleLeft"));
     description.child(text_at("Cash_Caption", place(0.5, 0, -70, 150, 220, 40), "CASH:", 24, kWhite, "MiddleLeft"));
     description.child(text_at("Cash", place(0.5, 0, 80, 150, 200, 40), "", 24, kGold, "MiddleLeft"));
-    description.child(one_call_button("Armory", place(0.5, 0, 0, 60, 300, 80), kRed, "TO THE ARMORY", 28,
-                                      "OpenWeapon_Panel"));
+    Obj armory = one_call_button("Armory", place(0.5, 0, 0, 60, 300, 80), kRed, "TO THE ARMORY", 28,
+                                 "OpenWeapon_Panel");
+    armory.comp("Animator", animator(kPulseAnimator));
+    description.child(std::move(armory));
     screen.child(std::move(description));
     p.child(std::move(screen));
     p.child(back_button("Back_Btn", 3));
@@ -358,7 +361,9 @@ Obj weapons_panel() {
 // The first-run dimming covers the weapons panel and the panels a first run never reaches
 // (mission and level selection). Entry 5 of the buttons is the primary-weapon tab, lit with
 // its image (image entry 2) and the hint (text entry 32); button entries 4 and 22, the pulsing
-// free-cash and play buttons, stop pulsing.
+// free-cash and to-the-armory buttons, stop pulsing. The weapons panel's PLAY stays out of the
+// arrays until the armory tutorial that lights it at its last step is in: dimmed, a first run
+// could never start its level.
 
 std::string weapons(const std::string& rest) { return panel_path("Weapons_Panel/" + rest); }
 std::string tab(const char* name) { return weapons(std::string("Tabs/") + name); }
@@ -371,16 +376,15 @@ std::vector<std::string> tutorial_buttons() {
                                   panel_path("Mission_Panel/Mission_1"), panel_path("Mission_Panel/Mission_2"),
                                   panel_path("Mission_Panel/Back")};
     for (int i = 0; i < 10; ++i) b.push_back(level_button_path(i));  // 12 .. 21
-    b.push_back(weapons("Start"));                                    // 22
-    b.push_back(panel_path("Level_Panel/Level_Screen/Description/Armory"));
+    b.push_back(panel_path("Level_Panel/Level_Screen/Description/Armory"));  // 22
     b.push_back(panel_path("Level_Panel/Back"));
     return b;
 }
 
 std::vector<std::string> tutorial_texts() {
     const std::string description = panel_path("Level_Panel/Level_Screen/Description/");
-    std::vector<std::string> t = {weapons("Title"), weapons("Free_Cash/Label"), weapons("Start/Label"),
-                                  weapons("Back/Label"),  // 0 .. 3
+    std::vector<std::string> t = {weapons("Title"), weapons("Free_Cash/Label"), weapons("Back/Label"),
+                                  panel_path("Level_Panel/Level_Screen/Description/Armory/Label"),  // 0 .. 3
                                   panel_path("Mission_Panel/Title"), panel_path("Mission_Panel/Mission_1/Label"),
                                   panel_path("Mission_Panel/Mission_2/Label"), panel_path("Mission_Panel/Mission_1_Name"),
                                   panel_path("Mission_Panel/Mission_2_Name"), panel_path("Mission_Panel/Back/Label"),
@@ -388,7 +392,7 @@ std::vector<std::string> tutorial_texts() {
                                   panel_path("Level_Panel/Level_Screen/Mission_Label")};  // 4 .. 11
     for (int i = 0; i < 10; ++i) t.push_back(level_button_path(i) + "/Text");  // 12 .. 21
     for (const char* d : {"Level", "Enemies_Caption", "Enemies", "Mission_Text", "Gold_Caption", "Gold",
-                          "Cash_Caption", "Cash", "Armory/Label"}) {
+                          "Cash_Caption", "Cash", "Rewards_Caption"}) {
         t.push_back(description + d);  // 22 .. 30
     }
     t.push_back(panel_path("Level_Panel/Back/Label"));  // 31
@@ -399,7 +403,7 @@ std::vector<std::string> tutorial_texts() {
 std::vector<std::string> tutorial_images() {
     return {tab("Secondary_Weapon"), tab("Sniper_Weapon"), tab("Primary_Weapon"), tab("Heavy_Weapon"),
             tab("Grenades"),         tab("Armor"),         tab("Medikit"),        weapons("Free_Cash"),
-            weapons("Start"),        weapons("Back")};
+            weapons("Back"),         panel_path("Level_Panel/Level_Screen/Description/Armory")};
 }
 
 Obj menu_controller() {
