@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/prefs.h"
 #include "engine/render/texture.h"
 
 namespace fs = std::filesystem;
@@ -288,6 +289,26 @@ TEST(GameScene, TheMenuStartsTheChosenLevel) {
         }
         fs::remove_all(run.dir);
     }
+}
+
+// YES of the exit confirmation ends the process cleanly at once: exit code 0, nothing of the
+// script after it runs, and every key written before it is in the store when it opens again.
+TEST(GameScene, TheExitConfirmationQuitsAndKeepsWhatWasSaved) {
+    const GameRun run = run_game("quit", R"({"do":"tap","path":"Canvas/Main_Panel/Settings","at":0.1}
+{"do":"tap","path":"Canvas/Settings_Panel/Box/Sound_On"}
+{"do":"tap","path":"Canvas/Settings_Panel/Back"}
+{"do":"tap","path":"Canvas/Main_Panel/Exit"}
+{"do":"tap","path":"Canvas/Exit_Panel/Box/Yes"}
+{"do":"wait","seconds":0.5}
+{"do":"tap","path":"Canvas/No/Such/Control"}
+)", 0);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    EXPECT_TRUE(run.logged("quit from the exit confirmation"));
+    engine::Prefs saved((run.dir / "p.sqlite").string());
+    EXPECT_EQ(saved.get_int("Sound", -1), 0);
+    EXPECT_EQ(saved.get_int("Cash", -1), 5000);
+    fs::remove_all(run.dir);
 }
 
 }  // namespace
