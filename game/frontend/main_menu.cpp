@@ -14,6 +14,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/frontend/ads_requests.h"
+#include "game/frontend/level_loader.h"
 #include "game/frontend/pref_controls.h"
 #include "game/mission/keys.h"
 
@@ -136,13 +138,7 @@ void Main::show(int32_t index, bool shown) const { panel(index).set_active(shown
 
 bool Main::first_time() const { return prefs().get_string(keys::FirstTime, "true") == "true"; }
 
-void Main::ads(std::string_view method) {
-    // The advertising manager lives in its own module and survives scene loads; the menu knows it
-    // by its registered name only, and goes on without it.
-    const engine::TypeInfo* type = engine::Registry::instance().find("AdsManager");
-    if (!type) return;
-    if (engine::Component* manager = world().find_object_of_type(*type)) manager->call(method);
-}
+void Main::ads(std::string_view method) { ads::request(world(), method); }
 
 void Main::awake() {
     if (first_time()) {
@@ -368,14 +364,13 @@ void Main::Start_Game_WeaponsPanel() {
 }
 
 engine::Routine Main::Load_Level() {
-    world().set_time_scale(1);
-    co_await engine::wait(0.05f);
-    asyn = engine::Content::of(world()).scenes().load_scene(1);
-    while (!asyn.done()) {
-        if (Loading_Bar) Loading_Bar->set_value(asyn.progress());
-        co_await engine::next_frame();
-    }
-    if (asyn.failed()) engine::log::error("Main.Load_Level: the game scene did not load: " + asyn.error());
+    // A failed load leaves the menu up: the level screen comes back for another try.
+    return level_loader::load(*this, asyn, Loading_Bar, [] { return level_loader::kGameScene; }, [this] {
+        loading_ = false;
+        LoadingScreen->set_active(false);
+        LevelScreen->set_active(true);
+        lb_btn->set_active(true);
+    });
 }
 
 void Main::Back_Key() {

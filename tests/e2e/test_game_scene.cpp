@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -148,7 +149,7 @@ TEST(GameScene, KillingLevelOnesTwoSoldiersCompletesItEightSecondsLaterWithItsCa
 
     // The level faded to black and the panel's gold rule is drawn over it.
     engine::Texture shot = engine::load_image(run.dir / "complete.png");
-    const Pixel rule = at(shot, 640, 370), corner = at(shot, 60, 600);
+    const Pixel rule = at(shot, 640, 482), corner = at(shot, 60, 600);
     EXPECT_GT(rule.r, 180);
     EXPECT_GT(rule.g, 140);
     EXPECT_LT(rule.b, 110);
@@ -186,7 +187,7 @@ TEST(GameScene, ThePlayersDeathFailsTheLevelThreeSecondsLaterWithTheSmallerRewar
 
     // The blood-red picture stays up behind the panel, whose red rule is drawn over it.
     engine::Texture shot = engine::load_image(run.dir / "failed.png");
-    const Pixel rule = at(shot, 640, 370), corner = at(shot, 60, 600);
+    const Pixel rule = at(shot, 640, 482), corner = at(shot, 60, 600);
     EXPECT_GT(rule.r, 180);
     EXPECT_LT(rule.g, 90);
     EXPECT_GT(corner.r, 50);
@@ -237,6 +238,126 @@ TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
     fs::remove_all(run.dir);
 }
 
+std::vector<int> scene_loads(const GameRun& run) {
+    std::vector<int> scenes;
+    for (const json& line : run.trace) {
+        if (line["type"] == "scene") scenes.push_back(line["index"]);
+    }
+    return scenes;
+}
+
+// A level left by each of its three ways, each by a tap on its button: lost and restarted, won and
+// left for the next, paused and left for the first screen; then the scene each lands in is played.
+TEST(GameScene, ALevelIsLeftByRestartNextAndHomeAndEachSceneItLandsInPlays) {
+    const GameRun run = run_game("leave", R"(
+{"do":"set_pref","key":"AR","int":14,"at":0.2}
+{"do":"call","component":"playercontroller","method":"Damage","arg":1000.0,"after":0.3}
+{"do":"tap","path":"Canvas/Level_Failed_Panel/Box/Restart","after":3.5}
+{"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"dump","path":"Canvas/HUD/Controls"}
+{"do":"call","path":"Levels/Level_1/Enemy","method":"Damage","arg":1000.0}
+{"do":"call","path":"Levels/Level_1/Enemy[1]","method":"Damage","arg":1000.0}
+{"do":"tap","path":"Canvas/Level_Complete_Panel/Box/Next","after":8.5}
+{"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Pause"}
+{"do":"tap","path":"Canvas/Paused_Panel/Box/Home","after":0.3}
+{"do":"tap","path":"Canvas/Main_Panel/Play","after":0.5}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"dump","path":"Player/PlayerController"}
+{"do":"stick","x":0,"y":80,"for":1.0}
+{"do":"dump","path":"Player/PlayerController"}
+{"do":"quit"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    // The first scene, then the game scene twice (restart, next), the menu, the game scene again.
+    EXPECT_EQ(scene_loads(run), (std::vector<int>{1, 1, 1, 0, 1}));
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 6u) << run.output;
+
+    // Restarted: level index 0 again, running, its controls back and nothing of the failure left.
+    const json& restarted = component(dumps[0], "Game_Controller")["fields"];
+    EXPECT_EQ(restarted["Lvl"], 0);
+    EXPECT_FALSE(restarted["GF_Chk"].get<bool>());
+    EXPECT_EQ(restarted["Total_No_ofEnemies"], 2);
+    EXPECT_TRUE(dumps[1]["active"].get<bool>());
+    // Next: the highest open level, index 1, opened by the win.
+    EXPECT_EQ(component(dumps[2], "Game_Controller")["fields"]["Lvl"], 1);
+    const std::vector<json> levels = run.writes("L_No");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]["value"], 1);
+    // Home and back through the menu (still a first run: PLAY, then the weapons panel's PLAY): the
+    // saved level again.
+    EXPECT_EQ(component(dumps[3], "Game_Controller")["fields"]["Lvl"], 1);
+    // The armour lasted one level: cleared on each way out.
+    std::vector<json> armour = run.writes("AR");
+    ASSERT_EQ(armour.size(), 4u);
+    for (size_t i = 1; i < armour.size(); ++i) EXPECT_EQ(armour[i]["value"], 0);
+    // The failure paid 500, the win 1000: the landed-in scenes keep time running. The menu of a
+    // first run then sets its 5000.
+    const std::vector<json> cash = run.writes("Cash");
+    ASSERT_EQ(cash.size(), 3u);
+    EXPECT_EQ(cash[1]["value"], 1500 + 500 + 1000);
+    EXPECT_EQ(cash[2]["value"], 5000);
+    // Played: the stick walks the player of the last scene forward.
+    auto position = [](const json& dump) {
+        const json& p = dump["position"];
+        return std::vector<double>{p[0].get<double>(), p[2].get<double>()};
+    };
+    const std::vector<double> before = position(dumps[4]), after = position(dumps[5]);
+    EXPECT_GT(std::hypot(after[0] - before[0], after[1] - before[1]), 2.0) << run.output;
+    fs::remove_all(run.dir);
+}
+
+// Level 1 won by playing it: the SMG equipped in the armory, the player turns with drags on the
+// look area, walks with the stick, aims and holds the fire button. No call reaches a soldier. The
+// look sensitivities are saved at 0.5, the values the drags below were measured with.
+TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
+    const GameRun run = run_game("fight1", R"(
+{"do":"set_pref","key":"Status: SMG","string":"Equipped","at":0.1}
+{"do":"set_pref","key":"X_Val","float":0.5}
+{"do":"set_pref","key":"Y_Val","float":0.5}
+{"do":"tap","path":"Canvas/Main_Panel/Play"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.0}
+{"do":"look","dx":0,"dy":0,"for":0.6}
+{"do":"stick","x":0,"y":25,"for":7.35}
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo"}
+{"do":"look","dx":-109.6,"dy":-4,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim"}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":3.5}
+{"do":"dump","path":"Levels/Level_1/Enemy"}
+{"do":"look","dx":-21.2,"dy":2.4,"for":0.5,"after":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":13}
+{"do":"dump","path":"Levels/Level_1/Enemy[1]"}
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo"}
+{"do":"dump","component":"Game_Controller"}
+{"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.5}
+{"do":"quit"}
+)", 0);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 6u) << run.output;
+    auto label = [](const json& dump) { return component(dump, "Text")["fields"]["text"].get<std::string>(); };
+    EXPECT_EQ(label(dumps[0]), "30 / 240") << "the SMG's clip and spare rounds";
+    EXPECT_EQ(component(dumps[1], "Enemy_Controller")["fields"]["E_Health"], 0.0) << "the rifleman";
+    EXPECT_EQ(component(dumps[2], "Enemy_Controller")["fields"]["E_Health"], 0.0) << "the shotgunner";
+    EXPECT_EQ(dumps[2]["tag"], "Untagged");
+    EXPECT_NE(label(dumps[3]), "30 / 240") << "rounds were spent";
+    EXPECT_EQ(component(dumps[4], "Game_Controller")["fields"]["Total_EKilled"], 2);
+    EXPECT_TRUE(dumps[5]["active"].get<bool>()) << "the completion panel";
+    const std::vector<json> unlocks = run.writes("Unlocked_Levels");
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_EQ(unlocks[0]["value"], 1);
+    fs::remove_all(run.dir);
+}
+
 // A fresh install: PLAY leads to the weapons panel, whose PLAY ends the first run and starts level 1.
 // Later, the level chosen in the menu is the one that starts.
 TEST(GameScene, TheMenuStartsTheChosenLevel) {
@@ -268,11 +389,7 @@ TEST(GameScene, TheMenuStartsTheChosenLevel) {
         const GameRun run = run_game(std::string("menu-") + c.name, c.script, 0, c.saved);
         ASSERT_EQ(run.exit_code, 0) << run.output;
         EXPECT_EQ(run.faults(), std::vector<std::string>{});
-        std::vector<int> scenes;
-        for (const json& line : run.trace) {
-            if (line["type"] == "scene") scenes.push_back(line["index"]);
-        }
-        EXPECT_EQ(scenes, (std::vector<int>{0, 1}));
+        EXPECT_EQ(scene_loads(run), (std::vector<int>{0, 1}));
         const std::vector<json> dumps = run.dumps();
         ASSERT_EQ(dumps.size(), 1u);
         EXPECT_EQ(component(dumps[0], "Game_Controller")["fields"]["Lvl"], c.level);
