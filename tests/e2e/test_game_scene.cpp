@@ -320,7 +320,7 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
 {"do":"set_pref","key":"Y_Val","float":0.5}
 {"do":"tap","path":"Canvas/Main_Panel/Play"}
 {"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.0}
+{"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.05}
 {"do":"look","dx":0,"dy":0,"for":0.6}
 {"do":"stick","x":0,"y":25,"for":7.35}
 {"do":"dump","path":"Canvas/HUD/Stats/Ammo"}
