@@ -33,8 +33,7 @@ void Game_Controller::reflect(engine::TypeBuilder<Game_Controller>& t) {
         .method("Game_C_Fader", &Game_Controller::Game_C_Fader)
         .method("Game_Complete", &Game_Controller::Game_Complete)
         .method("Level_Failed", &Game_Controller::Level_Failed)
-        .method("Game_Failed", &Game_Controller::Game_Failed)
-        .method("OnApplicationPause", &Game_Controller::OnApplicationPause);
+        .method("Game_Failed", &Game_Controller::Game_Failed);
 }
 
 void register_mission_types() {
@@ -153,10 +152,4 @@ void Game_Controller::Game_Failed() {
     prefs().set_int(keys::Cash, prefs().get_int(keys::Cash, 1500) + Lvl * 500 + 500);
     engine::log::info("1");
     GF_Chk = true;
-}
-
-void Game_Controller::OnApplicationPause() {
-    if (GC_Chk || GF_Chk || world().time().time_scale == 0) return;
-    world().set_time_scale(0);
-    if (Paused_Panel) Paused_Panel->set_active(true);
 }

@@ -58,9 +58,6 @@ public:
     void Game_Complete();
     void Level_Failed();
     void Game_Failed();
-    // The app goes to the background: a level in play pauses into its pause panel, as
-    // the pause button would; a level already over or paused stays as it is.
-    void OnApplicationPause();
 
     static void reflect(engine::TypeBuilder<Game_Controller>& t);
 

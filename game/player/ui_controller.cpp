@@ -61,6 +61,7 @@ void UI_Controller::reflect(engine::TypeBuilder<UI_Controller>& t) {
         .method("Settings_Btn", &UI_Controller::Settings_Btn)
         .method("Pause", &UI_Controller::Pause)
         .method("Resume", &UI_Controller::Resume)
+        .method("OnApplicationPause", &UI_Controller::OnApplicationPause)
         .method("Restart", &UI_Controller::Restart)
         .method("Next", &UI_Controller::Next)
         .method("Home", &UI_Controller::Home)
@@ -188,11 +189,22 @@ void UI_Controller::Settings_Btn() {
     ads::request(world(), "ShowBanner");
 }
 
-void UI_Controller::Pause() {
+void UI_Controller::show_pause_panel() {
     world().set_time_scale(0);
     Game_Controller::Instance->Paused_Panel->set_active(true);
+}
+
+void UI_Controller::Pause() {
+    show_pause_panel();
     ads::request(world(), "ShowBanner");
     ads::request(world(), "ShowInterstitial");
+}
+
+void UI_Controller::OnApplicationPause() {
+    const Game_Controller* mission = Game_Controller::Instance.get();
+    if (!mission || mission->GC_Chk || mission->GF_Chk || world().time().time_scale == 0) return;
+    if (Loading_Screen && Loading_Screen->active_self()) return;
+    show_pause_panel();
 }
 
 void UI_Controller::Resume() {

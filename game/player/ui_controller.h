@@ -71,6 +71,10 @@ class UI_Controller : public engine::Component {
     void Settings_Btn();
     void Pause();
     void Resume();
+    // The app goes to the background: a level in play pauses into its pause panel as the
+    // pause button would, without the button's adverts (the player did not ask); a level
+    // already paused or over, or on its way out through the loader, stays as it is.
+    void OnApplicationPause();
     // The ways out of the level, each through Load_Level.
     void Restart();
     void Next();
@@ -87,5 +91,6 @@ class UI_Controller : public engine::Component {
   private:
     // Time on, "AR" cleared (armour lasts one level), the loading view up and the loader started.
     void leave(int32_t scene);
+    void show_pause_panel();
     void show_health();
 };
