@@ -5,6 +5,10 @@ function(shooter_target target)
   if(SHOOTER_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_options.cpp)
+    endif()
   endif()
 endfunction()
 
@@ -22,6 +26,9 @@ function(shooter_test name)
     # following __tls_get_addr it does not look there.
     list(APPEND environment "ASAN_OPTIONS=intercept_tls_get_addr=0")
   endif()
+  # Escaped, or discovery would hand each variable to set_tests_properties as a property of
+  # its own and only the first would reach the test.
+  string(REPLACE ";" "\\\\\\;" environment "${environment}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
