@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/registration.h"
+#include "bench/game_scene/manual_timing.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/content.h"
 #include "engine/core/screen.h"
@@ -85,15 +86,9 @@ void BM_SceneSwitch(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         game.show_failure_panel();
-        const auto begin = std::chrono::steady_clock::now();
-        frames = game.restart();
-        const auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - begin).count();
-        state.SetIterationTime(seconds);
-        ms.push_back(seconds * 1000);
+        bench::time_iteration(state, ms, [&] { frames = game.restart(); });
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["median_ms"] = bench::median(ms);
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_SceneSwitch)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
