@@ -77,8 +77,10 @@ Obj box(const std::string& name, double x, double y, double w, double h) {
     return std::move(Obj(name).comp("RectTransform", ui::rect(0.5, 0.5, x, y, w, h)).comp("Image", ui::sliced(kDark, true)));
 }
 
-Obj title(const std::string& text, double y = 290) {
-    return text_at("Title", ui::rect(0.5, 0.5, 0, y, 1000, 80), text, 54, kGold);
+// A panel's title, held to the top edge (`below` canvas units under it) so no screen shape
+// pushes it into the controls under it.
+Obj title(const std::string& text, double below = 70) {
+    return text_at("Title", ui::rect(0.5, 1, 0, -below, 1000, 80), text, 54, kGold);
 }
 
 Obj back_button(const std::string& method, J argument = J()) {
@@ -253,7 +255,7 @@ Obj slider_row(const std::string& name, double x, double y, const std::string& k
 
 Obj settings_panel() {
     Obj p = panel("Settings_Panel", false);
-    p.child(title("SETTINGS", 300));
+    p.child(title("SETTINGS", 60));
     Obj b = box("Box", 0, -30, 1000, 560);
     // The sound and music switches: one of each pair shows.
     b.child(one_call_button("Sound_Off", ui::rect(0.5, 0.5, -250, 230, 420, 52), kGrey, "SOUND: OFF", 22, "Sound_Btn"));
@@ -297,21 +299,22 @@ const std::vector<Tab>& tabs() {
 
 Obj weapons_panel() {
     Obj p = panel("Weapons_Panel", false);
-    p.child(title("ARMORY", 310));
+    p.child(title("ARMORY", 50));
     Obj bar("Tabs");
-    bar.comp("RectTransform", ui::rect(0.5, 1, 0, -130, 1180, 64));
+    // Narrow enough for a 4:3 screen (about 1100 canvas units across).
+    bar.comp("RectTransform", ui::rect(0.5, 1, 0, -130, 1020, 64));
     for (size_t i = 0; i < tabs().size(); ++i) {
-        const double x = -510 + static_cast<double>(i) * 170;
+        const double x = -435 + static_cast<double>(i) * 145;
         // A tab selects its category of the armory; the armory screen binds them.
-        Obj t = button(tabs()[i].name, ui::rect(0.5, 0.5, x, 0, 158, 58), color(0.86, 0.84, 0.74, 0.95),
-                       tabs()[i].caption, 21, J::array(), true, color(0.1, 0.12, 0.08));
+        Obj t = button(tabs()[i].name, ui::rect(0.5, 0.5, x, 0, 137, 58), color(0.86, 0.84, 0.74, 0.95),
+                       tabs()[i].caption, 19, J::array(), true, color(0.1, 0.12, 0.08));
         bar.child(std::move(t));
     }
     p.child(std::move(bar));
     p.child(text_at("Hint", ui::rect(0.5, 1, 0, -185, 900, 36), "Tap PRIMARY to choose your first weapon", 24,
                     kGold));
     // The armory screen goes here.
-    p.child(Obj("Armory").comp("RectTransform", ui::rect(0.5, 0.5, 0, -40, 1180, 400)).comp("Image", ui::sliced(kDark, false)));
+    p.child(Obj("Armory").comp("RectTransform", ui::rect(0.5, 0.5, 0, -40, 1020, 400)).comp("Image", ui::sliced(kDark, false)));
     Obj free = one_call_button("Free_Cash", ui::rect(0, 0, 130, 60, 220, 70), kGold, "FREE CASH", 24, "Watch_Video");
     free.comp("Animator", animator(kPulseAnimator));
     p.child(std::move(free));
