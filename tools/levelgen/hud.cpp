@@ -4,6 +4,7 @@
 
 #include "tools/levelgen/anim.h"
 #include "tools/levelgen/pictures.h"
+#include "tools/levelgen/ui.h"
 
 // Laid out at 1280 x 720 canvas units; every control is anchored to the corner
 // or edge it belongs to, so it stays on screen at any aspect.
@@ -15,53 +16,17 @@ const char* const kFaderAnimator = "anim/ui/fader.animator.json";
 const char* const kFadeClip = "anim/ui/fade_in.clip.json";
 const char* const kPainTexture = "textures/pain_flash.png";
 
-J rect(double ax, double ay, double x, double y, double w, double h) {
-    J r = J::object();
-    r["anchor_min"] = vec2(ax, ay);
-    r["anchor_max"] = vec2(ax, ay);
-    r["anchored_position"] = vec2(x, y);
-    r["size_delta"] = vec2(w, h);
-    return r;
-}
-
-J image(const J& colour, const std::string& sprite = "", bool takes_touches = false) {
-    J i = J::object();
-    i["color"] = colour;
-    if (!sprite.empty()) i["sprite"] = sprite;
-    if (!takes_touches) i["raycast_target"] = false;
-    return i;
-}
-
-J text(const std::string& words, double size, const J& colour, const char* alignment = "MiddleCenter") {
-    J t = J::object();
-    t["color"] = colour;
-    t["raycast_target"] = false;
-    t["text"] = words;
-    t["font_size"] = static_cast<int>(size + 0.5);
-    t["alignment"] = alignment;
-    return t;
-}
+using ui::image;
+using ui::rect;
+using ui::sliced;
+using ui::stretch;
+using ui::text;
 
 J call(const std::string& method) {
     J binding = J::object();
     binding["target"] = hud::kHud;
     binding["method"] = method;
     return J::array({std::move(binding)});
-}
-
-J sliced(const J& colour, bool takes_touches) {
-    J frame = image(colour, "builtin/rounded", takes_touches);
-    frame["type"] = "Sliced";
-    return frame;
-}
-
-// Fills its parent.
-J stretch() {
-    J r = J::object();
-    r["anchor_min"] = vec2(0, 0);
-    r["anchor_max"] = vec2(1, 1);
-    r["size_delta"] = vec2(0, 0);
-    return r;
 }
 
 J button_events(const std::string& clicked, const std::string& pressed, const std::string& released) {
