@@ -15,6 +15,7 @@
 #include "engine/services/off_screen_indicator.h"
 #include "engine/ui/ui_assets.h"
 #include "engine/ui/ui_types.h"
+#include "game/effects/register.h"
 #include "game/enemies/register.h"
 #include "game/mission/game_controller.h"
 #include "game/player/register.h"
@@ -55,6 +56,7 @@ void register_everything(engine::AssetRegistry& assets) {
     engine::register_content_components();
     register_mission_types();
     register_enemy_types();
+    register_effect_types();
     register_player_types();
 }
 

@@ -1,5 +1,6 @@
 #include "tools/levelgen/content.h"
 
+#include "tools/levelgen/effects.h"
 #include "tools/levelgen/hud.h"
 #include "tools/levelgen/levels.h"
 #include "tools/levelgen/map.h"
@@ -16,6 +17,7 @@ Files generate() {
     add_hud_assets(files);
     add_view_animations(files);
     add_soldiers(files);
+    add_effects(files);
     files.add("scenes/game.json", build_game_scene());
     return files;
 }
