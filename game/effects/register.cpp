@@ -1,5 +1,6 @@
 #include "game/effects/register.h"
 
+#include "game/effects/burning_ground.h"
 #include "game/effects/camera_shake.h"
 #include "game/effects/damage.h"
 #include "game/effects/damage_manager.h"
@@ -17,4 +18,5 @@ void register_effect_types() {
     registry.add<Damage>("Damage");
     registry.add<DamageManager>("DamageManager");
     registry.add<Camera_Shake>("Camera_Shake");
+    registry.add<Burning_Ground>("Burning_Ground");
 }

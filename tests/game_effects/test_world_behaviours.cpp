@@ -6,6 +6,7 @@
 #include "engine/core/noise.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "game/effects/burning_ground.h"
 #include "game/effects/camera_shake.h"
 #include "game/effects/world_behaviours.h"
 #include "tests/game_effects/effects_scene.h"
@@ -105,6 +106,28 @@ TEST_F(WorldBehaviours, BlastsShakeTheCameraByDistanceUnlessSwitchedOff) {
     EXPECT_EQ(beyond, 0);
     prefs.set_int(Camera_Shake::kSettingKey, 0);
     EXPECT_EQ(offset_after({0, 1, 42}), 0);
+}
+
+TEST_F(WorldBehaviours, BurningGroundHurtsSoldiersStandingInItUntilItBurnsOut) {
+    Soldier in = standing_soldier({1.5f, 0, 20});
+    Soldier out = standing_soldier({6, 0, 20});
+    // A second collider on the soldier in the fire: still one share per tick.
+    in.object->add_component<engine::SphereCollider>();
+    const float hin = in->E_Health, hout = out->E_Health;
+    engine::GameObject& fire = world.create_object("Fire");
+    fire.transform().set_position({0, 0.2f, 20});
+    auto& burning = fire.add_component<Burning_Ground>();
+    burning.lifetime = 1.9f;
+    engine::Ref<engine::GameObject> alive(&fire);
+    run_for(1.2);
+    // Ticks at 0, 0.5 and 1.0 s: three shares of 40 × 0.5, of which a soldier loses 0.4.
+    EXPECT_FLOAT_EQ(hin - in->E_Health, 3 * 8);
+    EXPECT_FLOAT_EQ(hout, out->E_Health);
+    run_for(1);
+    EXPECT_FALSE(alive);
+    const float after = in->E_Health;
+    run_for(1);
+    EXPECT_FLOAT_EQ(in->E_Health, after);
 }
 
 }  // namespace
