@@ -45,6 +45,8 @@ struct Yard {
         mission.Levels_Info.resize(10);
         mission.Total_No_ofEnemies = 1000;
         Game_Controller::Instance = &mission;
+        // The player, outside the blast: the soldiers look for it by name.
+        world.create_object("PlayerController").transform().set_position({0, 0, 30});
         for (int i = 0; i < 20; ++i) {
             const float a = 6.2832f * static_cast<float>(i) / 20;
             const float r = 1.5f + static_cast<float>(i % 3);
@@ -77,7 +79,8 @@ struct Yard {
     ~Yard() { Game_Controller::Instance.reset(); }
 
     void reset() {
-        for (Enemy_Controller* s : soldiers) s->E_Health = 1e9f;
+        // Enough to outlive every iteration, small enough that a loss of 80 is exact in a float.
+        for (Enemy_Controller* s : soldiers) s->E_Health = 1e6f;
         for (Loose& l : bodies) {
             l.body->transform().set_position(l.at);
             l.body->set_velocity({0, 0, 0});
