@@ -7,8 +7,8 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/prefs/prefs.h"
 #include "game/mission/keys.h"
+#include "game/player/throwables/counted.h"
 #include "game/player/weaponselector.h"
 
 void throwgrenade::reflect(engine::TypeBuilder<throwgrenade>& t) {
@@ -20,6 +20,7 @@ void throwgrenade::reflect(engine::TypeBuilder<throwgrenade>& t) {
         .field("player", &throwgrenade::player)
         .field("inventory", &throwgrenade::inventory)
         .field("myanimation", &throwgrenade::myanimation)
+        .field("throwAnim", &throwgrenade::throwAnim)
         .method("throwstuff", &throwgrenade::throwstuff);
 }
 
@@ -38,15 +39,20 @@ void throwgrenade::throwstuff() {
     }
     engine::ClipPlayer* clips = myanimation.get();
     if (clips && clips->is_playing()) return;
-    const int32_t count = prefs().get_int(keys::Grenades_Count, 0);
-    if (count < 1) return;
-    prefs().set_int(keys::Grenades_Count, count - 1);
+    if (throwables::count(*this, keys::Grenades_Count) < 1) return;
+    throwables::use_one(*this, keys::Grenades_Count);
     start_routine(throw_routine(ejectdelay));
     if (engine::AudioSource* voice = myAudioSource.get(); voice && throwSound) {
         voice->pitch = 0.9f + 0.1f * random().value();
         voice->play_one_shot(throwSound);
     }
-    if (clips) clips->play(kThrowClip);
+    if (clips) {
+        if (throwAnim) {
+            clips->play(throwAnim->name);
+        } else {
+            clips->play();  // the hand's own clip
+        }
+    }
 }
 
 engine::Routine throwgrenade::throw_routine(float delay) {
@@ -55,8 +61,9 @@ engine::Routine throwgrenade::throw_routine(float delay) {
         engine::log::error(game_object().path() + ": throwgrenade.projectile is not set: no grenade leaves the hand");
         co_return;
     }
-    engine::Ref<engine::GameObject> thrown =
-        &world().instantiate(projectile->root(), transform().position(), transform().rotation());
+    engine::GameObject& made = world().instantiate(projectile->root(), transform().position(), transform().rotation());
+    throwables::ignore_player(made, player.get());
+    engine::Ref<engine::GameObject> thrown = &made;
     co_await engine::next_frame();
     throwables::launch(thrown.get(), throwforce);
 }

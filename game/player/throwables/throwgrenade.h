@@ -4,6 +4,7 @@
 // starts), plays its throw, and `ejectdelay` later lets the grenade go from
 // the hand with one push of (0, 0.25, 1) × `throwforce` in the hand's axes.
 // With no grenade saved, or while a throw plays, nothing happens.
+#include "engine/anim/clip.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/content/asset.h"
 #include "engine/core/component.h"
@@ -29,7 +30,8 @@ class throwgrenade : public engine::Component {
     engine::Ref<weaponselector> inventory;
     engine::Ref<engine::ClipPlayer> myanimation;
 
-    static constexpr const char* kThrowClip = "throwAnim";
+    // The hand's throw; unset, the hand's own clip plays.
+    engine::Asset<engine::AnimationClip> throwAnim;
 
     void awake() override;
     void throwstuff();
