@@ -1,6 +1,7 @@
 #include "game/effects/world_behaviours.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/noise.h"
@@ -15,8 +16,13 @@ void Lightflicker::reflect(engine::TypeBuilder<Lightflicker>& t) {
         .field("randomintensity", &Lightflicker::randomintensity);
 }
 
+// Drawn from a generator of the light's own, seeded by where it stands: lamps flicker apart, and a
+// lamp added to the map does not shift the run's shared random numbers (a seeded run stays as it was).
 void Lightflicker::start() {
-    randomintensity = random().range(0.0f, 6.0f);
+    const engine::Vec3 p = transform().position();
+    const auto seed = std::hash<float>{}(p.x) ^ (std::hash<float>{}(p.y) << 1) ^ (std::hash<float>{}(p.z) << 2);
+    engine::Random own(seed);
+    randomintensity = own.range(0.0f, 6.0f);
 }
 
 float Lightflicker::intensity_at(float t) const {

@@ -10,6 +10,7 @@
 #include "game/player/throwables/register.h"
 #include "game/player/ui_controller.h"
 #include "game/player/weaponselector.h"
+#include "game/player/weapons/register.h"
 
 void register_player_types() {
     auto& registry = engine::Registry::instance();
@@ -24,4 +25,5 @@ void register_player_types() {
     registry.add<TriggerWeapon>("TriggerWeapon");
     registry.add<grenadepickup>("grenadepickup");
     register_throwable_types();
+    register_weapon_types();
 }

@@ -22,6 +22,7 @@ TEST_F(WorldBehaviours, FlickerStaysWithinItsRangeAndLampsFlickerApart) {
     std::vector<engine::Light*> lights;
     for (int i = 0; i < 2; ++i) {
         engine::GameObject& lamp = world.create_object("Lamp");
+        lamp.transform().set_position({4.0f * static_cast<float>(i), 3, 0});
         lights.push_back(&lamp.add_component<engine::Light>());
         auto& f = lamp.add_component<Lightflicker>();
         f.minFlickerIntensity = 1;
@@ -39,7 +40,7 @@ TEST_F(WorldBehaviours, FlickerStaysWithinItsRangeAndLampsFlickerApart) {
     EXPECT_GE(lowest, 1);
     EXPECT_LE(highest, 3);
     EXPECT_GT(highest - lowest, 0.5f);  // it does flicker
-    EXPECT_GT(apart, 0.2f);             // each lamp reads its own part of the noise
+    EXPECT_GT(apart, 0.2f);             // each lamp, by where it stands, reads its own part of the noise
 }
 
 TEST_F(WorldBehaviours, NoiseIsSmoothAndRepeatable) {

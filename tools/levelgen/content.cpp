@@ -8,6 +8,7 @@
 #include "tools/levelgen/rig.h"
 #include "tools/levelgen/soldiers.h"
 #include "tools/levelgen/throwables.h"
+#include "tools/levelgen/weapons.h"
 
 namespace levelgen {
 
@@ -20,6 +21,7 @@ Files generate() {
     add_soldiers(files);
     add_effects(files);
     add_throwables(files);
+    add_weapon_assets(files);
     files.add("scenes/game.json", build_game_scene());
     return files;
 }

@@ -152,9 +152,9 @@ void add_effects(Files& files) {
 
 void add_map_effects(Obj& map) {
     Obj fx("Effects");
-    // Fuel barrels where soldiers of the first levels stand and run: near the storage shed's sandbags,
-    // by the yard's sandbags, at the base's gate.
-    const V3 barrels[] = {{-18.5, 0, -16}, {-19.3, 0, -16.4}, {31.5, 0, -24.5}, {8.5, 0, -6.5}, {-4, 0, 7}};
+    // Fuel barrels by the west wall of the storage area, by the container yard's sandbags (where
+    // level 2's rocket soldier takes cover) and at the base's gate (where its wave comes through).
+    const V3 barrels[] = {{-62, 0, -30}, {-62.7, 0, -30.4}, {31.5, 0, -24.5}, {8.5, 0, -6.5}, {-4, 0, 7}};
     int i = 0;
     for (const V3& at : barrels) fx.child(explosive_barrel(n("Fuel_Barrel", i++), at));
     // A radar dish turning on top of the radio mast: a decorative rotor.
