@@ -153,10 +153,16 @@ TEST_F(ProjectileDamage, PlainHitsWearDownAPropThatBreaksOnTheFifth) {
     auto& barrel_hp = barrel.add_component<DamageManager>();
     barrel_hp.HP = 20;
     barrel_hp.Effect = effect_template();
+    auto bursts = [&] {
+        int n = 0;
+        world.visit_active([&](engine::GameObject& o) { n += o.name() == "Burst"; });
+        return n;
+    };
+    const int before = bursts();
     barrel_hp.ApplyDamage(20);
     barrel_hp.ApplyDamage(20);
-    driver.step();
     EXPECT_EQ(barrel_hp.HP, 0);
+    EXPECT_EQ(bursts(), before + 1);
 }
 
 TEST_F(ProjectileDamage, PlainHitOnSomethingWithoutHitPointsStillEndsWithItsEffect) {
