@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
+#include "game/mission/keys.h"
 
 void Camera_Shake::reflect(engine::TypeBuilder<Camera_Shake>& t) {
     t.field("maxOffset", &Camera_Shake::maxOffset)
@@ -21,7 +22,7 @@ float Camera_Shake::trauma_for(float distance, float radius) const {
 }
 
 void Camera_Shake::Blast_At(engine::World& world, const engine::Vec3& at, float radius) {
-    if (world.has_prefs() && world.prefs().get_int(kSettingKey, 1) == 0) return;
+    if (world.has_prefs() && world.prefs().get_int(keys::Camera_Shake, 1) == 0) return;
     engine::Camera* camera = engine::Camera::main(world);
     if (!camera) return;
     engine::GameObject& object = camera->game_object();

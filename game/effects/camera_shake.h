@@ -5,7 +5,7 @@
 // late_update, taking back last frame's nudge first, so whatever moves the
 // camera in update keeps its say.
 //
-// A player who wants no shake sets the saved "Camera_Shake" to 0 (default 1).
+// The menu's accessibility setting "Camera_Shake" (0 off, default 1) is read at each blast.
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 
@@ -15,8 +15,6 @@ class World;
 
 class Camera_Shake : public engine::Component {
   public:
-    static constexpr const char* kSettingKey = "Camera_Shake";
-
     float maxOffset = 0.12f;  // metres, at full trauma
     float decay = 2;          // trauma lost per second
     float reach = 6;          // a blast shakes out to this many times its radius

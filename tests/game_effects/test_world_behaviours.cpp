@@ -105,7 +105,7 @@ TEST_F(WorldBehaviours, BlastsShakeTheCameraByDistanceUnlessSwitchedOff) {
     EXPECT_GT(near, 0.02f);
     EXPECT_GT(near, far);
     EXPECT_EQ(beyond, 0);
-    prefs.set_int(Camera_Shake::kSettingKey, 0);
+    prefs.set_int(keys::Camera_Shake, 0);  // the menu's accessibility setting
     EXPECT_EQ(offset_after({0, 1, 42}), 0);
 }
 
