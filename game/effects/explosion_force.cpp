@@ -65,7 +65,7 @@ void explosionForce::Blast(const std::vector<engine::Collider*>& caught) {
         }
         if (object.name() == enemies::kPlayerName) {
             engine::log::info("Hit");
-            enemies::damage_player(object, kPlayerDamage);
+            enemies::damage_player(object, kPlayerDamage, at);
         }
         if (object.name() == "Enemy") {
             if (auto* soldier = object.get_component<Enemy_Controller>()) {
