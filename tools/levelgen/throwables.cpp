@@ -178,58 +178,48 @@ J player_rocket() {
 
 // --- The weapons in the hands ---
 
-std::string explosive_clip(const std::string& kind, const std::string& what) {
-    return "anim/weapons/" + kind + "_" + what + ".clip.json";
-}
-
-Pose held(const V3& rotation, const V3& position) {
-    Pose p;
-    p.rotation["Model"] = rotation;
-    p.position["Model"] = position;
-    return p;
-}
 
 // Clips of the three explosive weapons, on their "Model": ready, hide, fire (the launcher's kick, the
 // bottle's throw, the detonator's press), reload (the next rocket, bottle or charge comes up) and
 // the fire bomb's idle sway, its empty hand and the charge's placing.
 void add_explosive_clips(Files& files) {
     const V3 rest{0, 0, 0};
-    const Pose down = held({45, 0, 0}, {0, -0.22, -0.05});
+    const Pose down = model_pose({45, 0, 0}, {0, -0.22, -0.05});
     for (const char* kind : {"launcher", "c40", "molotov"}) {
         const std::string k = kind;
         ClipBuilder ready("ready", 0.5, false);
-        ready.key(0, down).key(0.5, held(rest, rest));
-        files.add(explosive_clip(k, "ready"), ready.json());
+        ready.key(0, down).key(0.5, model_pose(rest, rest));
+        files.add(clip_path(k, "ready"), ready.json());
         ClipBuilder hide("hide", 0.3, false);
-        hide.key(0, held(rest, rest)).key(0.3, down);
-        files.add(explosive_clip(k, "hide"), hide.json());
+        hide.key(0, model_pose(rest, rest)).key(0.3, down);
+        files.add(clip_path(k, "hide"), hide.json());
         ClipBuilder reload("reload", k == "launcher" ? 1.6 : 0.8, false);
         const double l = k == "launcher" ? 1.6 : 0.8;
-        reload.key(0, held(rest, rest)).key(l * 0.3, down).key(l * 0.7, down).key(l, held(rest, rest));
-        files.add(explosive_clip(k, "reload"), reload.json());
+        reload.key(0, model_pose(rest, rest)).key(l * 0.3, down).key(l * 0.7, down).key(l, model_pose(rest, rest));
+        files.add(clip_path(k, "reload"), reload.json());
     }
     ClipBuilder kick("fire", 0.6, false);
-    kick.key(0, held(rest, rest)).key(0.08, held({-12, 0, 0}, {0, 0.02, -0.12})).key(0.6, held(rest, rest));
-    files.add(explosive_clip("launcher", "fire"), kick.json());
+    kick.key(0, model_pose(rest, rest)).key(0.08, model_pose({-12, 0, 0}, {0, 0.02, -0.12})).key(0.6, model_pose(rest, rest));
+    files.add(clip_path("launcher", "fire"), kick.json());
     ClipBuilder toss("fire", 1.0, false);
-    toss.key(0, held(rest, rest))
-        .key(0.3, held({-10, 0, 0}, {0.02, 0.05, -0.08}))
-        .key(0.55, held({-60, 0, 0}, {0.0, 0.18, -0.15}))
-        .key(0.64, held({40, 0, 0}, {-0.05, 0.05, 0.25}))
+    toss.key(0, model_pose(rest, rest))
+        .key(0.3, model_pose({-10, 0, 0}, {0.02, 0.05, -0.08}))
+        .key(0.55, model_pose({-60, 0, 0}, {0.0, 0.18, -0.15}))
+        .key(0.64, model_pose({40, 0, 0}, {-0.05, 0.05, 0.25}))
         .key(1.0, down);
-    files.add(explosive_clip("molotov", "fire"), toss.json());
+    files.add(clip_path("molotov", "fire"), toss.json());
     ClipBuilder idle("idle", 2.0, true);
-    idle.key(0, held(rest, rest)).key(1.0, held({2, 1, 0}, {0, 0.006, 0})).key(2.0, held(rest, rest));
-    files.add(explosive_clip("molotov", "idle"), idle.json());
+    idle.key(0, model_pose(rest, rest)).key(1.0, model_pose({2, 1, 0}, {0, 0.006, 0})).key(2.0, model_pose(rest, rest));
+    files.add(clip_path("molotov", "idle"), idle.json());
     ClipBuilder empty("empty", 0.3, false);
-    empty.key(0, held(rest, rest)).key(0.3, down);
-    files.add(explosive_clip("molotov", "empty"), empty.json());
+    empty.key(0, model_pose(rest, rest)).key(0.3, down);
+    files.add(clip_path("molotov", "empty"), empty.json());
     ClipBuilder press("fire", 0.5, false);
-    press.key(0, held(rest, rest)).key(0.1, held({8, 0, 0}, {0, -0.02, 0.03})).key(0.5, held(rest, rest));
-    files.add(explosive_clip("c40", "fire"), press.json());
+    press.key(0, model_pose(rest, rest)).key(0.1, model_pose({8, 0, 0}, {0, -0.02, 0.03})).key(0.5, model_pose(rest, rest));
+    files.add(clip_path("c40", "fire"), press.json());
     ClipBuilder place("place", 0.9, false);
-    place.key(0, held(rest, rest)).key(0.45, held({-25, 0, 0}, {0, -0.08, 0.3})).key(0.9, held(rest, rest));
-    files.add(explosive_clip("c40", "place"), place.json());
+    place.key(0, model_pose(rest, rest)).key(0.45, model_pose({-25, 0, 0}, {0, -0.08, 0.3})).key(0.9, model_pose(rest, rest));
+    files.add(clip_path("c40", "place"), place.json());
 }
 
 J frame_fields(const std::string& path, const std::string& kind, const V3& hold) {
@@ -244,10 +234,10 @@ J frame_fields(const std::string& path, const std::string& kind, const V3& hold)
     w["fireAudioSource"] = path + "/Muzzle";
     w["emptySound"] = "sounds/empty_click.wav";
     w["readySound"] = "sounds/weapon_ready.wav";
-    w["fireAnim"] = explosive_clip(kind, "fire");
-    w["reloadAnim"] = explosive_clip(kind, "reload");
-    w["readyAnim"] = explosive_clip(kind, "ready");
-    w["hideAnim"] = explosive_clip(kind, "hide");
+    w["fireAnim"] = clip_path(kind, "fire");
+    w["reloadAnim"] = clip_path(kind, "reload");
+    w["readyAnim"] = clip_path(kind, "ready");
+    w["hideAnim"] = clip_path(kind, "hide");
     w["weaponcamera"] = weapon_rig::kWeaponCamera;
     w["recoilCamera"] = rig::kCamera;
     w["grenadethrower"] = weapon_rig::kGrenadeHand;
@@ -330,9 +320,9 @@ bool dress_explosive_slot(Obj& slot, const std::string& item, const std::string&
         w["bombprefab"] = kRemoteBomb;
         w["bombposition"] = path + "/Bomb_Position";
         w["mask"] = J::array({"Default", "Enemy", "Ground"});
-        w["placeAnim"] = explosive_clip(kind, "place");
+        w["placeAnim"] = clip_path(kind, "place");
         // Its reload brings the next charge up with the ready clip.
-        w["reloadAnim"] = explosive_clip(kind, "ready");
+        w["reloadAnim"] = clip_path(kind, "ready");
         w["placeSound"] = "sounds/bomb_beep.wav";
         w["fireSound"] = "sounds/detonator_click.wav";
         w["reloadSound"] = "sounds/weapon_ready.wav";
@@ -351,8 +341,8 @@ bool dress_explosive_slot(Obj& slot, const std::string& item, const std::string&
         w["lighterparticles"] = path + "/Lighter";
         w["bottleparticles"] = path + "/Rag_Fire";
         w["handmolotov"] = path + "/Model";
-        w["idleAnim"] = explosive_clip(kind, "idle");
-        w["emptyAnim"] = explosive_clip(kind, "empty");
+        w["idleAnim"] = clip_path(kind, "idle");
+        w["emptyAnim"] = clip_path(kind, "empty");
         w["fireSound"] = "sounds/throw_whoosh.wav";
         w["reloadSound"] = "sounds/weapon_ready.wav";
         slot.comp("ClipPlayer", {{"play_automatically", false}}).comp("AudioSource", {{"volume", num(0.8)}}).comp("molotov", w);
