@@ -64,6 +64,14 @@ void bow::extra_step() {
     play_on(myAudioSource.get(), aimSound);
 }
 
+void Launched::reflect(engine::TypeBuilder<Launched>& t) {
+    t.field("speed", &Launched::speed);
+}
+
+void Launched::start() {
+    if (auto* body = get_component<engine::RigidBody>()) body->set_velocity(transform().forward() * speed);
+}
+
 void arrow::reflect(engine::TypeBuilder<arrow>& t) {
     t.field("damage", &arrow::damage).field("force", &arrow::force);
 }

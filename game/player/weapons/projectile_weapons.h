@@ -54,6 +54,15 @@ class bow : public crossbow {
     void extra_step() override;
 };
 
+// Sets off along its forward axis at `speed` when it appears (a projectile's launch).
+class Launched : public engine::Component {
+  public:
+    float speed = 50;
+
+    void start() override;
+    static void reflect(engine::TypeBuilder<Launched>& t);
+};
+
 // The arrow (or slug) in flight: on contact it sticks in what it hit at the first contact
 // point, pushes it along its own forward axis, sends its damage, and stops being a body.
 class arrow : public engine::Component {

@@ -37,6 +37,7 @@ void register_weapon_types() {
     registry.add<meleeWeapon>("meleeWeapon");
     registry.add<flashlight>("flashlight");
     registry.add<arrow>("arrow");
+    registry.add<Launched>("Launched");
     registry.add<flamedamage>("flamedamage");
     registry.add<triggerdamage>("triggerdamage");
     registry.add<Expire>("Expire");
