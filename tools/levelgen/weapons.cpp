@@ -29,22 +29,23 @@ struct KindLook {
     double kick;           // degrees the muzzle climbs per shot
     const char* shot;
     const char* reload;
+    double top;  // the model's highest point above its origin
 };
 
 const KindLook& look_of(const std::string& kind) {
     static const std::map<std::string, KindLook> looks = {
-        {"pistol", {0.2, 1.3, 7, "sounds/pistol_shot.wav", "sounds/reload_pistol.wav"}},
-        {"smg", {0.1, 1.6, 3, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav"}},
-        {"rifle", {0.12, 2.0, 4, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav"}},
-        {"ak", {0.12, 2.1, 4.5, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav"}},
-        {"sniper", {0.3, 2.6, 9, "sounds/sniper_shot.wav", "sounds/reload_rifle.wav"}},
-        {"shotgun", {0.3, 0.6, 10, "sounds/shotgun_shot.wav", "sounds/reload_shotgun_shell.wav"}},
-        {"mg", {0.1, 1.4, 3, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav"}},
-        {"revolver", {0.35, 0.5, 9, "sounds/pistol_shot.wav", "sounds/reload_pistol.wav"}},
-        {"crossbow", {0.3, 1.8, 3, "sounds/crossbow_shot.wav", "sounds/reload_rifle.wav"}},
-        {"flamer", {0.1, 2.2, 0, "sounds/flame_loop.wav", "sounds/reload_rifle.wav"}},
-        {"minigun", {0.05, 3.0, 1.5, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav"}},
-        {"energy", {0.15, 1.8, 3, "sounds/energy_shot.wav", "sounds/reload_rifle.wav"}},
+        {"pistol", {0.2, 1.3, 7, "sounds/pistol_shot.wav", "sounds/reload_pistol.wav", 0.06}},
+        {"smg", {0.1, 1.6, 3, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav", 0.075}},
+        {"rifle", {0.12, 2.0, 4, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav", 0.085}},
+        {"ak", {0.12, 2.1, 4.5, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav", 0.085}},
+        {"sniper", {0.3, 2.6, 9, "sounds/sniper_shot.wav", "sounds/reload_rifle.wav", 0.15}},
+        {"shotgun", {0.3, 0.6, 10, "sounds/shotgun_shot.wav", "sounds/reload_shotgun_shell.wav", 0.06}},
+        {"mg", {0.1, 1.4, 3, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav", 0.135}},
+        {"revolver", {0.35, 0.5, 9, "sounds/pistol_shot.wav", "sounds/reload_pistol.wav", 0.06}},
+        {"crossbow", {0.3, 1.8, 3, "sounds/crossbow_shot.wav", "sounds/reload_rifle.wav", 0.075}},
+        {"flamer", {0.1, 2.2, 0, "sounds/flame_loop.wav", "sounds/reload_rifle.wav", 0.095}},
+        {"minigun", {0.05, 3.0, 1.5, "sounds/rifle_shot.wav", "sounds/reload_rifle.wav", 0.13}},
+        {"energy", {0.15, 1.8, 3, "sounds/energy_shot.wav", "sounds/reload_rifle.wav", 0.07}},
     };
     auto it = looks.find(kind);
     if (it == looks.end()) throw std::logic_error("levelgen: no weapon look for " + kind);
@@ -316,7 +317,7 @@ const std::vector<WeaponSpec>& weapon_table() {
         {"CB-34", "crossbow", 120, 90, 0.02, 0.005, 1, 24, 0.3},
         {"AK-74", "genericShooter", 38, 100, 0.06, 0.018, 30, 210, 0.1},
         {"ABR-45", "Thumper", 60, 90, 0.05, 0.015, 2, 40, 0.3},
-        {"LB-VORTOX", "pulser", 60, 100, 0.035, 0.012, 24, 144, 0.15},
+        {"LB-VORTOX", "pulser", 45, 100, 0.035, 0.012, 24, 144, 0.15},
         {"AUG-65", "genericShooter", 36, 110, 0.055, 0.015, 30, 210, 0.09},
         {"AS-33", "genericShooter", 34, 100, 0.06, 0.018, 30, 240, 0.085},
         {"SCAR-22", "genericShooter", 42, 110, 0.055, 0.014, 20, 160, 0.11},
@@ -415,8 +416,8 @@ void dress_weapon_slot(Obj& slot, const std::string& item, const std::string& ki
 
     J w = J::object();
     w["normalposition"] = vec(hold);
-    // Aiming brings the gun to the middle, its top just under the line of sight.
-    w["aimposition"] = vec({0, -0.05 - 1.6 * muzzle.y, hold.z + 0.04});
+    // Aiming brings the gun to the middle, its top (sights, scope) just under the line of sight.
+    w["aimposition"] = vec({0, -0.015 - look.top, hold.z + 0.04});
     w["retractPos"] = vec(hold + V3{0, -0.35, 0});
     w["runposition"] = vec(hold + V3{-0.04, -0.05, -0.02});
     w["weaponnormalFOV"] = 55;
