@@ -1,7 +1,9 @@
 // Every weapon item of the armory as the rig carries it: a weapon of its class, brought up by
 // the inventory, fired with the HUD's fire button, spending what it holds, without a complaint.
 #include <map>
+#include <set>
 
+#include "engine/physics/collider.h"
 #include "game/player/ui_controller.h"
 #include "game/player/weaponselector.h"
 #include "game/player/weapons/generic_shooter.h"
@@ -73,6 +75,25 @@ TEST(GameWeapons, EveryWeaponItemIsCarriedBroughtUpAndFiredWithTheFireButton) {
     }
     EXPECT_EQ(tried, kClasses);
     EXPECT_EQ(complaints.lines(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Every impact of the resolver's table has a surface to show on: each tag is on some collider.
+TEST(GameWeapons, EverySurfaceTagOfTheImpactTableIsOnTheMap) {
+    GameScene scene(0);
+    std::set<std::string> tags;
+    auto collect = [&](const engine::GameObject& o, auto& self) -> void {
+        if (o.get_component<engine::Collider>()) tags.insert(o.tag());
+        for (const auto& c : o.children()) self(*c, self);
+    };
+    collect(scene.at("Map"), collect);
+    for (const char* tag : {"Untagged", "concrete", "nodecal", "metal", "wood", "water", "glass"})
+        EXPECT_TRUE(tags.count(tag)) << tag;
+    // Soldiers carry "Enemy", the blood impact's tag.
+    EXPECT_EQ(scene.at("Levels/Level_1/Enemy").tag(), "Enemy");
 }
 
 }  // namespace
