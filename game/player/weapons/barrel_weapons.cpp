@@ -92,18 +92,12 @@ void minigun::extra_step() {
         }
     }
     if (engine::AudioSource* servo = servoAudioSource.get(); servo && servosound) {
+        weapons::loop_sound(servo, servosound, barrelspeed >= 0.35f);
         if (barrelspeed >= 0.35f) {
-            if (!servo->is_playing()) {
-                servo->clip = servosound;
-                servo->loop = true;
-                servo->play();
-            }
             const bool aiming = requests().aim && canaim && !running;
             const float pitch = aiming ? 1.0f : 0.3f;
             servo->pitch = std::max(engine::AudioSource::kMinPitch,
                                     servo->pitch + (pitch - servo->pitch) * player_math::clamp01(2 * dt));
-        } else if (servo->is_playing()) {
-            servo->stop();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/particle_system.h"
 #include "game/player/weaponselector.h"
+#include "game/player/weapons/weapon_clips.h"
 
 void flamethrower::reflect(engine::TypeBuilder<flamethrower>& t) {
     t.base<genericShooter>()
@@ -34,15 +35,7 @@ void flamethrower::burn(bool on) {
     }
     if (on == firing) return;
     firing = on;
-    if (engine::AudioSource* roar = fireAudioSource.get()) {
-        if (on && fireSound) {
-            roar->clip = fireSound;
-            roar->loop = true;
-            roar->play();
-        } else {
-            roar->stop();
-        }
-    }
+    weapons::loop_sound(fireAudioSource.get(), fireSound, on);
 }
 
 void flamethrower::on_disable() {

@@ -139,14 +139,7 @@ void triggerdamage::update() {
     };
     set(bloodparticles.get(), touching_ && touched_flesh_);
     set(otherparticles.get(), touching_ && !touched_flesh_);
-    if (engine::AudioSource* sound = impactAudioSource.get()) {
-        if (touching_ && !sound->is_playing()) {
-            sound->loop = true;
-            sound->play();
-        } else if (!touching_ && sound->is_playing()) {
-            sound->stop();
-        }
-    }
+    if (engine::AudioSource* sound = impactAudioSource.get()) weapons::loop_sound(sound, sound->clip, touching_);
     touching_ = touched_flesh_ = false;
 }
 
@@ -172,15 +165,7 @@ void chainsaw::run(bool on) {
     }
     if (on == sawing) return;
     sawing = on;
-    if (engine::AudioSource* sound = fireAudioSource.get()) {
-        if (on && runSound) {
-            sound->clip = runSound;
-            sound->loop = true;
-            sound->play();
-        } else {
-            sound->stop();
-        }
-    }
+    weapons::loop_sound(fireAudioSource.get(), runSound, on);
 }
 
 // --- the shield ---
