@@ -294,6 +294,7 @@ void genericShooter::pose(float step, const Requests& wanted) {
             recoil = 5;
         }
     }
+    if (!ready_to_fire()) canfire = false;
 }
 
 // --- Firing ---

@@ -92,8 +92,8 @@ class genericShooter : public engine::Component {
     void update() override;
     void on_disable() override;
 
-    // Makes the weapon ready; also the answer to "doNormal".
-    void onstart();
+    // Makes the weapon ready; also the answer to "doNormal". The explosives add what they show.
+    virtual void onstart();
     void doRetract();
     void doNormal() { onstart(); }
     void pickAmmo(int32_t spare);
@@ -124,6 +124,9 @@ class genericShooter : public engine::Component {
     // One ray whatever projectilecount says (the revolver, the shield).
     void shoot_one_ray();
     virtual Barrel barrel();
+    // Every frame before the pose: extra conditions on firing at all (a loaded rocket, a bomb in
+    // the hand); without them the weapon cannot fire and the crosshair hides.
+    virtual bool ready_to_fire() const { return true; }
     // A shot waits while this holds: a pump or bolt cycle, barrels not yet at speed.
     virtual bool held_back() const { return cycling_; }
     // Right after a shot (a pump or bolt cycle, the belt, the other gun's turn, ...).
@@ -194,7 +197,9 @@ class genericShooter : public engine::Component {
     engine::Vec3 rest_rotation_{0};                          // the model's tilt when not running
     bool warned_no_fire_clip_ = false;
 
-  private:
+    // The frame's per-frame parts, for a weapon whose fire input does more than fire (the remote bomb).
     void pose(float step, const Requests& wanted);
+    void pose(float step) { pose(step, requests()); }
+    void hand_offs() { hand_offs(requests()); }
     void ease_fields_of_view(float dt);
 };
