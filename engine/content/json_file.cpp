@@ -34,8 +34,8 @@ std::string position(std::string_view text, size_t offset) {
     return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
 }
 
-// Finds the first bracket nested deeper than the limit, outside strings.
-void check_depth(std::string_view text, const std::string& file) {
+// Offset of the first bracket nested deeper than the limit, outside strings.
+std::optional<size_t> too_deep(std::string_view text) {
     int depth = 0;
     bool in_string = false, escaped = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -52,14 +52,12 @@ void check_depth(std::string_view text, const std::string& file) {
         if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) {
-                throw ContentError(file, "", position(text, i),
-                                   "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-            }
+            if (++depth > kMaxJsonDepth) return i;
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
+    return std::nullopt;
 }
 
 // The parser's reason without its own prefix and position, and without the
@@ -78,32 +76,41 @@ std::string reason(const nlohmann::json::parse_error& e) {
 
 }  // namespace
 
+std::optional<nlohmann::json> try_parse_json(std::string_view text, JsonProblem& problem) {
+    if (std::optional<size_t> deep = too_deep(text)) {
+        problem = {*deep, "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // `byte` counts the characters read, the offending one included.
+        problem = {e.byte > 0 ? e.byte - 1 : 0, reason(e)};
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing
+        // '1e999'".
+        std::string what = e.what();
+        if (size_t end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
+        problem = {0, what};
+        size_t quote = what.find('\'');
+        if (quote != std::string::npos && what.back() == '\'') {
+            size_t at = text.find(what.substr(quote + 1, what.size() - quote - 2));
+            if (at != std::string_view::npos) problem.offset = at;
+        }
+    }
+    return std::nullopt;
+}
+
 nlohmann::json parse_content_json(std::string_view text, const std::string& file) {
     if (text.size() > kMaxContentFileBytes) {
         throw ContentError(file, "", "",
                            "file is " + std::to_string(text.size()) + " bytes, over the limit of " +
                                std::to_string(kMaxContentFileBytes));
     }
-    check_depth(text, file);
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // `byte` counts the characters read, the offending one included.
-        size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        throw ContentError(file, "", position(text, offset), reason(e));
-    } catch (const nlohmann::json::exception& e) {
-        // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing
-        // '1e999'".
-        std::string what = e.what();
-        if (size_t end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
-        std::string where;
-        size_t quote = what.find('\'');
-        if (quote != std::string::npos && what.back() == '\'') {
-            size_t at = text.find(what.substr(quote + 1, what.size() - quote - 2));
-            if (at != std::string_view::npos) where = position(text, at);
-        }
-        throw ContentError(file, "", where, what);
-    }
+    JsonProblem problem;
+    std::optional<nlohmann::json> doc = try_parse_json(text, problem);
+    if (!doc) throw ContentError(file, "", position(text, problem.offset), problem.reason);
+    return std::move(*doc);
 }
 
 nlohmann::json read_content_json(const std::filesystem::path& path, const std::string& file) {

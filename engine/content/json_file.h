@@ -16,6 +16,16 @@ namespace engine {
 inline constexpr size_t kMaxContentFileBytes = size_t{16} << 20;
 inline constexpr int kMaxJsonDepth = 64;
 
+// Where and why a JSON text failed to parse: a syntax error, a number no double
+// holds, or nesting past kMaxJsonDepth.
+struct JsonProblem {
+    size_t offset = 0;  // byte offset of the fault in the text
+    std::string reason;
+};
+// Parses `text`, or returns nothing with `problem` set. For any JSON the game
+// reads, content or otherwise.
+std::optional<nlohmann::json> try_parse_json(std::string_view text, JsonProblem& problem);
+
 // Parses the text of a content file named `file` in messages. Throws
 // ContentError; a syntax error carries its line and column.
 nlohmann::json parse_content_json(std::string_view text, const std::string& file);
