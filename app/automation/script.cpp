@@ -1,12 +1,10 @@
 #include "app/automation/script.h"
 
 #include <fstream>
-#include <iomanip>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "engine/content/json_file.h"
 
@@ -88,12 +86,6 @@ const char* type_name(Field f) {
     return "";
 }
 
-std::string shown(double v) {
-    std::ostringstream out;
-    out << std::setprecision(10) << v;
-    return out.str();
-}
-
 // The problem with a field's value, or "" when it fits its spec.
 std::string check_field(const std::string& name, const nlohmann::json& v, const Spec& spec) {
     if (!has_type(v, spec.type)) return "\"" + name + "\" must be " + type_name(spec.type);
@@ -101,7 +93,8 @@ std::string check_field(const std::string& name, const nlohmann::json& v, const 
     // An integer beyond 64 bits arrives as a double; compared as one it is still out of range.
     const double value = v.get<double>();
     if (value >= spec.lo && value <= spec.hi) return "";
-    return "\"" + name + "\" is " + v.dump() + ", outside " + shown(spec.lo) + " to " + shown(spec.hi);
+    return "\"" + name + "\" is " + v.dump() + ", outside " + engine::number_text(spec.lo) + " to " +
+           engine::number_text(spec.hi);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "engine/content/json_file.h"
 
 #include <cmath>
-#include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <limits>
 
+#include "engine/content/asset.h"
 #include "engine/content/content_error.h"
 
 namespace engine {
@@ -114,46 +116,34 @@ nlohmann::json parse_content_json(std::string_view text, const std::string& file
 }
 
 nlohmann::json read_content_json(const std::filesystem::path& path, const std::string& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw ContentError(file, "", "", "no such file");
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) throw ContentError(file, "", "", "cannot read the file: " + error.message());
-    if (size > kMaxContentFileBytes) {
-        throw ContentError(file, "", "",
-                           "file is " + std::to_string(size) + " bytes, over the limit of " +
-                               std::to_string(kMaxContentFileBytes));
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        throw ContentError(file, "", "", "cannot read the file");
-    }
-    return parse_content_json(text, file);
+    return parse_content_json(read_content_file(path, file), file);
 }
 
-std::filesystem::path resolve_content_path(const std::filesystem::path& root, const std::string& content_path,
-                                           const std::string& file_for_errors) {
-    std::filesystem::path relative(content_path);
-    if (content_path.empty() || relative.is_absolute() || relative.has_root_name()) {
-        throw ContentError(file_for_errors, "", "",
-                           "content path \"" + content_path + "\" must be relative to the content folder");
+nlohmann::json read_asset_json(const std::filesystem::path& path, const std::string& name) {
+    try {
+        return read_content_json(path, name);
+    } catch (const ContentError& e) {
+        throw AssetError(e.what());
     }
-    for (const auto& part : relative) {
-        if (part == "..") {
-            throw ContentError(file_for_errors, "", "",
-                               "content path \"" + content_path + "\" leaves the content folder");
-        }
-    }
-    return root / relative;
 }
 
-std::string content_display_name(const std::filesystem::path& root, const std::string& content_path) {
-    if (std::filesystem::path(content_path).is_absolute()) return content_path;
-    std::filesystem::path folder = root.lexically_normal();
-    if (!folder.empty() && !folder.has_filename()) folder = folder.parent_path();  // "content/" -> "content"
-    std::string name = folder.filename().string();
-    if (name.empty() || name == ".") return content_path;
-    return name + "/" + content_path;
+std::string read_asset_bytes(const std::filesystem::path& path, const std::string& name) {
+    try {
+        return read_content_file(path, name, kMaxContentBinaryBytes);
+    } catch (const ContentError& e) {
+        throw AssetError(e.what());
+    }
+}
+
+std::string number_text(double value) {
+    // Whole numbers in full (32-bit limits read as such); others to float precision, so a
+    // float limit shows as written rather than with its binary noise.
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    std::ostringstream out;
+    out << std::setprecision(7) << value;
+    return out.str();
 }
 
 std::string describe_json(const nlohmann::json& value) {

@@ -69,7 +69,7 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         {"{\"do\":\"set_pref\",\"key\":\"Cash\",\"int\":99999999999}",
          "s.jsonl:1: \"int\" is 99999999999, outside -2147483648 to 2147483647"},
         {"{\"do\":\"set_pref\",\"key\":\"X\",\"float\":1e39}",
-         "s.jsonl:1: \"float\" is 1e+39, outside -3.402823466e+38 to 3.402823466e+38"},
+         "s.jsonl:1: \"float\" is 1e+39, outside -3.402823e+38 to 3.402823e+38"},
         {"{\"do\":\"quit\",\"code\":300}", "s.jsonl:1: \"code\" is 300, outside 0 to 255"},
         {"{\"do\":\"look\",\"dx\":1e308,\"dy\":0,\"for\":1}", "s.jsonl:1: \"dx\" is 1e+308, outside -100000 to 100000"},
         {"{\"do\":\"call\",\"component\":\"C\",\"method\":\"M\",\"arg\":4294967296}",
