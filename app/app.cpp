@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/diagnostics.h"
+#include "app/player_settings.h"
 #include "app/registration.h"
 #include "app/window.h"
 #include "engine/audio/audio_device.h"
@@ -106,6 +107,7 @@ bool App::frame(double now, float dt) {
             return false;
         }
     }
+    apply_master_volume(*prefs_, world_);
     world_.step(dt);
     return true;
 }
@@ -167,6 +169,8 @@ int App::run_windowed() {
     window_->on_key(SDLK_F3, [this] { diagnostics_->toggle(); });
     clock_start_ = SDL_GetPerformanceCounter();
     double previous = 0;
+    bool battery = on_battery();
+    double power_checked = 0;
     for (int i = 0; !options_.frames || i < *options_.frames; ++i) {
         if (!window_->pump(world_)) break;
         double now = real_seconds();
@@ -177,6 +181,15 @@ int App::run_windowed() {
         draw();
         diagnostics_->update(dt, renderer_->stats());
         window_->swap();
+        // The battery is asked about once a second: SDL reads it from the system each time.
+        if (now - power_checked >= 1) {
+            battery = on_battery();
+            power_checked = now;
+        }
+        if (const int cap = frame_cap(*prefs_, battery)) {
+            const double left = 1.0 / cap - (real_seconds() - now);
+            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+        }
     }
     if (!options_.screenshot.empty()) screenshot(options_.screenshot);
     return exit_code_;

@@ -3,9 +3,11 @@
 #include "tools/levelgen/hud.h"
 #include "tools/levelgen/levels.h"
 #include "tools/levelgen/map.h"
+#include "tools/levelgen/menu.h"
 #include "tools/levelgen/meshes.h"
 #include "tools/levelgen/rig.h"
 #include "tools/levelgen/soldiers.h"
+#include "tools/levelgen/weapons.h"
 
 namespace levelgen {
 
@@ -16,7 +18,9 @@ Files generate() {
     add_hud_assets(files);
     add_view_animations(files);
     add_soldiers(files);
+    add_weapon_assets(files);
     files.add("scenes/game.json", build_game_scene());
+    add_menu_assets(files);
     return files;
 }
 
