@@ -141,14 +141,19 @@ int App::run_headless() {
     // Without --frames or --seconds a headless run ends with its script, or after one second.
     const double seconds = options_.seconds.value_or(frames ? 0.0 : (script_ ? 3600.0 : 1.0));
     double now = 0;
+    bool out_of_time = false;
     for (int i = 0;; ++i) {
-        if (frames ? i >= frames : now + 1e-9 >= seconds) break;
+        if (frames ? i >= frames : now + 1e-9 >= seconds) {
+            out_of_time = true;
+            break;
+        }
         if (!frame(now, dt)) break;
         now += dt;
         if (script_ && script_->done() && !options_.frames && !options_.seconds) break;
     }
-    // Only the limit of a run given no length of its own can cut a script short; that is a failed run.
-    if (script_ && !script_->done() && !script_->quit_code() && !frames && !options_.seconds) {
+    // Only the limit of a run given no length of its own can cut a script short; that is a failed
+    // run. The game quitting by itself (the exit confirmation) is not.
+    if (out_of_time && script_ && !script_->done() && !frames && !options_.seconds) {
         throw ScriptError(options_.script + ": still running when the headless limit of " + std::to_string(int(seconds)) +
                           " s of game time was reached");
     }
