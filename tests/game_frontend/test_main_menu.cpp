@@ -8,6 +8,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "game/mission/game_controller.h"
 #include "menu_scene.h"
@@ -416,6 +417,47 @@ TEST(MainMenu, SettingsControlsShowAndSaveTheirKeys) {
     EXPECT_FLOAT_EQ(menu.prefs.get_float(keys::Y_Val), 0.25f);
     menu.at(kSettings + "Volume/Slider").get_component<engine::Slider>()->set_value(0.5f);
     EXPECT_FLOAT_EQ(menu.prefs.get_float(keys::Master_Volume), 0.5f);
+}
+
+// Every control of every panel stays on screen and clear of the others on screens of every
+// common shape (the level panel with a mission's buttons and the description showing).
+TEST(MainMenu, EveryPanelsControlsAreOnScreenAndClearOfEachOtherAtEveryAspect) {
+    MenuScene menu([](engine::Prefs& p) {
+        later_run(p);
+        p.set_int(keys::Unlocked_Levels, 9);
+    });
+    menu.main().Mission_Selection_Btn(2);
+    menu.main().Level_Selection_Btn(7);
+    struct Size {
+        int w, h;
+    };
+    for (const Size s : {Size{1280, 720}, Size{800, 480}, Size{1024, 768}, Size{2400, 1080}, Size{2960, 1440}}) {
+        menu.world.extension<engine::Screen>().set_size(s.w, s.h);
+        for (int shown = 0; shown < 6; ++shown) {
+            for (int i = 0; i < 6; ++i) menu.at(test::kPanels[i]).set_active(i == shown);
+            menu.driver.step();
+            const std::string at = std::string(test::kPanels[shown]) + " at " + std::to_string(s.w) + "x" +
+                                   std::to_string(s.h);
+            std::vector<std::pair<std::string, engine::ScreenRect>> placed;
+            std::vector<engine::Selectable*> controls =
+                menu.at(test::kPanels[shown]).get_components_in_children<engine::Selectable>();
+            ASSERT_FALSE(controls.empty()) << at;
+            for (engine::Selectable* control : controls) {
+                const std::string path = control->game_object().path();
+                const engine::ScreenRect r = engine::screen_rect(control->game_object());
+                EXPECT_GE(r.min.x, 0) << path << " " << at;
+                EXPECT_GE(r.min.y, 0) << path << " " << at;
+                EXPECT_LE(r.max.x, s.w) << path << " " << at;
+                EXPECT_LE(r.max.y, s.h) << path << " " << at;
+                for (const auto& [other, rect] : placed) {
+                    const bool overlap = r.min.x < rect.max.x && rect.min.x < r.max.x && r.min.y < rect.max.y &&
+                                         rect.min.y < r.max.y;
+                    EXPECT_FALSE(overlap) << path << " overlaps " << other << " " << at;
+                }
+                placed.emplace_back(path, r);
+            }
+        }
+    }
 }
 
 }  // namespace

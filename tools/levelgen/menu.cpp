@@ -6,6 +6,7 @@
 #include "tools/levelgen/anim.h"
 #include "tools/levelgen/map.h"
 #include "tools/levelgen/meshes.h"
+#include "tools/levelgen/ui.h"
 
 // Laid out at 1280 x 720 canvas units. Every panel fills the screen; its
 // controls are anchored to the centre or to the edge they belong to.
@@ -27,42 +28,6 @@ const J kGrey = color(0.32, 0.33, 0.31, 0.95);
 
 std::string panel_path(const std::string& panel) { return std::string(menu::kCanvas) + "/" + panel; }
 
-J place(double ax, double ay, double x, double y, double w, double h) {
-    J r = J::object();
-    r["anchor_min"] = vec2(ax, ay);
-    r["anchor_max"] = vec2(ax, ay);
-    r["anchored_position"] = vec2(x, y);
-    r["size_delta"] = vec2(w, h);
-    return r;
-}
-
-J fill() {
-    J r = J::object();
-    r["anchor_min"] = vec2(0, 0);
-    r["anchor_max"] = vec2(1, 1);
-    r["size_delta"] = vec2(0, 0);
-    return r;
-}
-
-J words(const std::string& text, int size, const J& colour, const char* alignment = "MiddleCenter") {
-    J t = J::object();
-    t["color"] = colour;
-    t["raycast_target"] = false;
-    t["text"] = text;
-    t["font_size"] = size;
-    t["alignment"] = alignment;
-    return t;
-}
-
-J plate(const J& colour, bool takes_touches) {
-    J i = J::object();
-    i["color"] = colour;
-    i["sprite"] = "builtin/rounded";
-    i["type"] = "Sliced";
-    if (!takes_touches) i["raycast_target"] = false;
-    return i;
-}
-
 // A call on the menu controller, with an optional constant argument.
 J call(const std::string& method, J argument = J()) {
     J b = J::object();
@@ -74,7 +39,7 @@ J call(const std::string& method, J argument = J()) {
 
 Obj text_at(const std::string& name, const J& where, const std::string& text, int size, const J& colour,
             const char* alignment = "MiddleCenter") {
-    return std::move(Obj(name).comp("RectTransform", where).comp("Text", words(text, size, colour, alignment)));
+    return std::move(Obj(name).comp("RectTransform", where).comp("Text", ui::text(text, size, colour, alignment)));
 }
 
 // A rounded button with its caption in the child "Label"; `clicks` are its on_click bindings.
@@ -84,8 +49,8 @@ Obj button(const std::string& name, const J& where, const J& colour, const std::
     J fields = J::object();
     if (!interactable) fields["interactable"] = false;
     fields["on_click"] = std::move(clicks);
-    b.comp("RectTransform", where).comp("Image", plate(colour, true)).comp("Button", fields);
-    b.child(text_at("Label", fill(), caption, size, ink));
+    b.comp("RectTransform", where).comp("Image", ui::sliced(colour, true)).comp("Button", fields);
+    b.child(text_at("Label", ui::stretch(), caption, size, ink));
     return b;
 }
 
@@ -103,44 +68,46 @@ J animator(const char* controller) {
 Obj panel(const std::string& name, bool active) {
     Obj p(name);
     if (!active) p.inactive();
-    p.comp("RectTransform", fill());
+    p.comp("RectTransform", ui::stretch());
     return p;
 }
 
 // A dark box in the middle of a panel, which blocks touches to what is behind it.
 Obj box(const std::string& name, double x, double y, double w, double h) {
-    return std::move(Obj(name).comp("RectTransform", place(0.5, 0.5, x, y, w, h)).comp("Image", plate(kDark, true)));
+    return std::move(Obj(name).comp("RectTransform", ui::rect(0.5, 0.5, x, y, w, h)).comp("Image", ui::sliced(kDark, true)));
 }
 
-Obj title(const std::string& text, double y = 290) {
-    return text_at("Title", place(0.5, 0.5, 0, y, 1000, 80), text, 54, kGold);
+// A panel's title, held to the top edge (`below` canvas units under it) so no screen shape
+// pushes it into the controls under it.
+Obj title(const std::string& text, double below = 70) {
+    return text_at("Title", ui::rect(0.5, 1, 0, -below, 1000, 80), text, 54, kGold);
 }
 
 Obj back_button(const std::string& method, J argument = J()) {
-    return one_call_button("Back", place(0, 1, 110, -60, 170, 64), kGrey, "BACK", 26, method, std::move(argument));
+    return one_call_button("Back", ui::rect(0, 1, 110, -60, 170, 64), kGrey, "BACK", 26, method, std::move(argument));
 }
 
 // --- The panels -----------------------------------------------------------------------------
 
 Obj exit_panel() {
     Obj p = panel("Exit_Panel", false);
-    p.child(Obj("Dim").comp("RectTransform", fill()).comp("Image", J{{"color", color(0, 0, 0, 0.55)}}));
+    p.child(Obj("Dim").comp("RectTransform", ui::stretch()).comp("Image", J{{"color", color(0, 0, 0, 0.55)}}));
     Obj b = box("Box", 0, 0, 620, 280);
-    b.child(text_at("Question", place(0.5, 0.5, 0, 60, 560, 70), "Do you really want to leave?", 34, kWhite));
-    b.child(one_call_button("Yes", place(0.5, 0.5, -130, -60, 200, 80), kRed, "YES", 32, "Exit_Yes_btn"));
+    b.child(text_at("Question", ui::rect(0.5, 0.5, 0, 60, 560, 70), "Do you really want to leave?", 34, kWhite));
+    b.child(one_call_button("Yes", ui::rect(0.5, 0.5, -130, -60, 200, 80), kRed, "YES", 32, "Exit_Yes_btn"));
     // "No" goes back to the main menu (Back_Btn(1) hides the confirmation and shows the menu).
-    b.child(one_call_button("No", place(0.5, 0.5, 130, -60, 200, 80), kOlive, "NO", 32, "Back_Btn", 1));
+    b.child(one_call_button("No", ui::rect(0.5, 0.5, 130, -60, 200, 80), kOlive, "NO", 32, "Back_Btn", 1));
     p.child(std::move(b));
     return p;
 }
 
 Obj main_panel() {
     Obj p = panel("Main_Panel", true);
-    p.child(text_at("Title", place(0, 1, 360, -95, 640, 90), "READY FOR DUTY", 64, kGold));
-    p.child(text_at("Subtitle", place(0, 1, 360, -155, 640, 40), "Clear the compound, soldier.", 26, kWhite));
-    p.child(one_call_button("Play", place(0, 0.5, 250, 90, 340, 100), kRed, "PLAY", 46, "Play_Btn"));
-    p.child(one_call_button("Settings", place(0, 0.5, 250, -30, 340, 76), kOlive, "SETTINGS", 30, "Setting_Btn"));
-    p.child(one_call_button("Exit", place(0, 0.5, 250, -125, 340, 76), kGrey, "EXIT", 30, "Back_Btn", 0));
+    p.child(text_at("Title", ui::rect(0, 1, 360, -95, 640, 90), "READY FOR DUTY", 64, kGold));
+    p.child(text_at("Subtitle", ui::rect(0, 1, 360, -155, 640, 40), "Clear the compound, soldier.", 26, kWhite));
+    p.child(one_call_button("Play", ui::rect(0, 0.5, 250, 90, 340, 100), kRed, "PLAY", 46, "Play_Btn"));
+    p.child(one_call_button("Settings", ui::rect(0, 0.5, 250, -30, 340, 76), kOlive, "SETTINGS", 30, "Setting_Btn"));
+    p.child(one_call_button("Exit", ui::rect(0, 0.5, 250, -125, 340, 76), kGrey, "EXIT", 30, "Back_Btn", 0));
     // The links and the bought options along the bottom edge.
     const double y = 55, w = 170, h = 60, step = 184;
     double x = 110;
@@ -148,32 +115,32 @@ Obj main_panel() {
         p.child(std::move(b));
         x += step;
     };
-    add(one_call_button("Rate_Us", place(0, 0, x, y, w, h), kGrey, "RATE US", 22, "RateUs"));
-    add(one_call_button("More_Games", place(0, 0, x, y, w, h), kGrey, "MORE GAMES", 22, "More_Games"));
-    add(one_call_button("Hot_Game", place(0, 0, x, y, w, h), kGrey, "HOT GAME", 22, "Hot_Game"));
-    add(one_call_button("Hot_Game2", place(0, 0, x, y, w, h), kGrey, "HOT GAME 2", 22, "Hot_Game2"));
-    add(one_call_button("Privacy", place(0, 0, x, y, w, h), kGrey, "PRIVACY", 22, "Policy"));
+    add(one_call_button("Rate_Us", ui::rect(0, 0, x, y, w, h), kGrey, "RATE US", 22, "RateUs"));
+    add(one_call_button("More_Games", ui::rect(0, 0, x, y, w, h), kGrey, "MORE GAMES", 22, "More_Games"));
+    add(one_call_button("Hot_Game", ui::rect(0, 0, x, y, w, h), kGrey, "HOT GAME", 22, "Hot_Game"));
+    add(one_call_button("Hot_Game2", ui::rect(0, 0, x, y, w, h), kGrey, "HOT GAME 2", 22, "Hot_Game2"));
+    add(one_call_button("Privacy", ui::rect(0, 0, x, y, w, h), kGrey, "PRIVACY", 22, "Policy"));
     const double right = -110;
-    p.child(one_call_button("Remove_Ads", place(1, 1, right, -60, 190, 60), kOlive, "REMOVE ADS", 22, "Purchase",
+    p.child(one_call_button("Remove_Ads", ui::rect(1, 1, right, -60, 190, 60), kOlive, "REMOVE ADS", 22, "Purchase",
                             "remove_ads"));
-    p.child(one_call_button("Unlock_Levels", place(1, 1, right, -130, 190, 60), kOlive, "ALL LEVELS", 22, "Purchase",
+    p.child(one_call_button("Unlock_Levels", ui::rect(1, 1, right, -130, 190, 60), kOlive, "ALL LEVELS", 22, "Purchase",
                             "unlock_levels"));
-    p.child(one_call_button("Unlock_Weapons", place(1, 1, right, -200, 190, 60), kOlive, "ALL WEAPONS", 22,
+    p.child(one_call_button("Unlock_Weapons", ui::rect(1, 1, right, -200, 190, 60), kOlive, "ALL WEAPONS", 22,
                             "Purchase", "unlock_weapons"));
-    p.child(one_call_button("Free_Cash", place(1, 1, right, -270, 190, 60), kGold, "FREE CASH", 22, "Watch_Video"));
+    p.child(one_call_button("Free_Cash", ui::rect(1, 1, right, -270, 190, 60), kGold, "FREE CASH", 22, "Watch_Video"));
     return p;
 }
 
 Obj mission_panel() {
     Obj p = panel("Mission_Panel", false);
     p.child(title("SELECT MISSION"));
-    p.child(one_call_button("Mission_1", place(0.5, 0.5, -230, 0, 400, 220), kOlive, "STORAGE RAID", 34,
+    p.child(one_call_button("Mission_1", ui::rect(0.5, 0.5, -230, 0, 400, 220), kOlive, "STORAGE RAID", 34,
                             "Mission_Selection_Btn", 1));
     // Locked until level index 5 is open; Play_Btn then makes it usable and names it.
-    p.child(button("Mission_2", place(0.5, 0.5, 230, 0, 400, 220), kGrey, "LOCKED", 34,
+    p.child(button("Mission_2", ui::rect(0.5, 0.5, 230, 0, 400, 220), kGrey, "LOCKED", 34,
                    J::array({call("Mission_Selection_Btn", 2)}), false));
-    p.child(text_at("Mission_1_Name", place(0.5, 0.5, -230, -140, 400, 40), "MISSION 1", 26, kWhite));
-    p.child(text_at("Mission_2_Name", place(0.5, 0.5, 230, -140, 400, 40), "MISSION 2", 26, kWhite));
+    p.child(text_at("Mission_1_Name", ui::rect(0.5, 0.5, -230, -140, 400, 40), "MISSION 1", 26, kWhite));
+    p.child(text_at("Mission_2_Name", ui::rect(0.5, 0.5, 230, -140, 400, 40), "MISSION 2", 26, kWhite));
     p.child(back_button("Back_Btn", 2));
     return p;
 }
@@ -186,38 +153,38 @@ Obj level_button(int index) {
     J fields = J::object();
     fields["interactable"] = false;
     fields["on_click"] = J::array({call("Level_Selection_Btn", index)});
-    b.comp("RectTransform", place(0.5, 0.5, -380 + column * 150 + row * 75, 90 - row * 130, 130, 110))
-        .comp("Image", plate(kGrey, true))
+    b.comp("RectTransform", ui::rect(0.5, 0.5, -380 + column * 150 + row * 75, 90 - row * 130, 130, 110))
+        .comp("Image", ui::sliced(kGrey, true))
         .comp("Button", fields)
         // On (the unlocked look) only for an open level.
         .comp("Animator", animator(kUnlockedAnimator), false);
-    b.child(text_at("Text", fill(), "LOCKED", 22, kWhite));
+    b.child(text_at("Text", ui::stretch(), "LOCKED", 22, kWhite));
     return b;
 }
 
 Obj level_panel() {
     Obj p = panel("Level_Panel", false);
     Obj screen("Level_Screen");
-    screen.comp("RectTransform", fill());
-    screen.child(text_at("Mission_Label", place(0.5, 0.5, -230, 280, 700, 70), "Mission", 48, kGold));
-    screen.child(text_at("Caption", place(0.5, 0.5, -230, 225, 700, 40), "SELECT LEVEL", 26, kWhite));
+    screen.comp("RectTransform", ui::stretch());
+    screen.child(text_at("Mission_Label", ui::rect(0.5, 0.5, -230, 280, 700, 70), "Mission", 48, kGold));
+    screen.child(text_at("Caption", ui::rect(0.5, 0.5, -230, 225, 700, 40), "SELECT LEVEL", 26, kWhite));
     for (int i = 0; i < 10; ++i) screen.child(level_button(i));
 
     Obj description("Description");
     description.inactive();
-    description.comp("RectTransform", place(1, 0.5, -230, 0, 400, 560)).comp("Image", plate(kDark, true));
-    description.child(text_at("Level", place(0.5, 1, 0, -45, 360, 60), "", 40, kGold));
-    description.child(text_at("Enemies_Caption", place(0.5, 1, -70, -105, 220, 40), "ENEMIES:", 24, kWhite,
+    description.comp("RectTransform", ui::rect(1, 0.5, -230, 0, 400, 560)).comp("Image", ui::sliced(kDark, true));
+    description.child(text_at("Level", ui::rect(0.5, 1, 0, -45, 360, 60), "", 40, kGold));
+    description.child(text_at("Enemies_Caption", ui::rect(0.5, 1, -70, -105, 220, 40), "ENEMIES:", 24, kWhite,
                               "MiddleLeft"));
-    description.child(text_at("Enemies", place(0.5, 1, 80, -105, 200, 40), "Nil", 24, kGold, "MiddleLeft"));
+    description.child(text_at("Enemies", ui::rect(0.5, 1, 80, -105, 200, 40), "Nil", 24, kGold, "MiddleLeft"));
     description.child(
-        text_at("Mission_Text", place(0.5, 1, 0, -215, 360, 170), "", 20, kWhite, "UpperLeft"));
-    description.child(text_at("Rewards_Caption", place(0.5, 0, 0, 245, 360, 40), "REWARDS", 26, kGold));
-    description.child(text_at("Gold_Caption", place(0.5, 0, -70, 195, 220, 40), "GOLD:", 24, kWhite, "MiddleLeft"));
-    description.child(text_at("Gold", place(0.5, 0, 80, 195, 200, 40), "", 24, kGold, "MiddleLeft"));
-    description.child(text_at("Cash_Caption", place(0.5, 0, -70, 150, 220, 40), "CASH:", 24, kWhite, "MiddleLeft"));
-    description.child(text_at("Cash", place(0.5, 0, 80, 150, 200, 40), "", 24, kGold, "MiddleLeft"));
-    Obj armory = one_call_button("Armory", place(0.5, 0, 0, 60, 300, 80), kRed, "TO THE ARMORY", 28,
+        text_at("Mission_Text", ui::rect(0.5, 1, 0, -215, 360, 170), "", 20, kWhite, "UpperLeft"));
+    description.child(text_at("Rewards_Caption", ui::rect(0.5, 0, 0, 245, 360, 40), "REWARDS", 26, kGold));
+    description.child(text_at("Gold_Caption", ui::rect(0.5, 0, -70, 195, 220, 40), "GOLD:", 24, kWhite, "MiddleLeft"));
+    description.child(text_at("Gold", ui::rect(0.5, 0, 80, 195, 200, 40), "", 24, kGold, "MiddleLeft"));
+    description.child(text_at("Cash_Caption", ui::rect(0.5, 0, -70, 150, 220, 40), "CASH:", 24, kWhite, "MiddleLeft"));
+    description.child(text_at("Cash", ui::rect(0.5, 0, 80, 150, 200, 40), "", 24, kGold, "MiddleLeft"));
+    Obj armory = one_call_button("Armory", ui::rect(0.5, 0, 0, 60, 300, 80), kRed, "TO THE ARMORY", 28,
                                  "OpenWeapon_Panel");
     armory.comp("Animator", animator(kPulseAnimator));
     description.child(std::move(armory));
@@ -227,16 +194,16 @@ Obj level_panel() {
 
     Obj loading("Loading_Screen");
     loading.inactive();
-    loading.comp("RectTransform", fill()).comp("Image", J{{"color", color(0.03, 0.04, 0.03, 0.92)}});
-    loading.child(text_at("Label", place(0.5, 0.5, 0, 60, 600, 70), "Loading", 44, kGold));
+    loading.comp("RectTransform", ui::stretch()).comp("Image", J{{"color", color(0.03, 0.04, 0.03, 0.92)}});
+    loading.child(text_at("Label", ui::rect(0.5, 0.5, 0, 60, 600, 70), "Loading", 44, kGold));
     Obj bar("Loading_Bar");
     J slider = J::object();
     slider["interactable"] = false;
     slider["fill_rect"] = panel_path("Level_Panel/Loading_Screen/Loading_Bar/Fill");
-    bar.comp("RectTransform", place(0.5, 0.5, 0, -30, 640, 26))
-        .comp("Image", plate(color(0.2, 0.22, 0.2, 0.95), false))
+    bar.comp("RectTransform", ui::rect(0.5, 0.5, 0, -30, 640, 26))
+        .comp("Image", ui::sliced(color(0.2, 0.22, 0.2, 0.95), false))
         .comp("Slider", slider);
-    bar.child(Obj("Fill").comp("RectTransform", fill()).comp("Image", plate(kGold, false)));
+    bar.child(Obj("Fill").comp("RectTransform", ui::stretch()).comp("Image", ui::sliced(kGold, false)));
     loading.child(std::move(bar));
     p.child(std::move(loading));
     return p;
@@ -253,7 +220,7 @@ Obj choice(const std::string& name, double x, double y, const std::string& key, 
     fields["Caption"] = caption;
     fields["Label"] = panel_path("Settings_Panel/Box/" + name + "/Label");
     J click = J::array({J{{"target", panel_path("Settings_Panel/Box/" + name)}, {"method", "Next"}}});
-    Obj b = button(name, place(0.5, 0.5, x, y, 420, 52), kGrey, caption, 22, click);
+    Obj b = button(name, ui::rect(0.5, 0.5, x, y, 420, 52), kGrey, caption, 22, click);
     b.comp("Pref_Choice", fields);
     return b;
 }
@@ -261,8 +228,8 @@ Obj choice(const std::string& name, double x, double y, const std::string& key, 
 Obj slider_row(const std::string& name, double x, double y, const std::string& key, double fallback,
                double low, double high, const std::string& caption) {
     Obj row(name);
-    row.comp("RectTransform", place(0.5, 0.5, x, y, 420, 52));
-    row.child(text_at("Caption", place(0, 0.5, 80, 0, 160, 40), caption, 20, kWhite, "MiddleLeft"));
+    row.comp("RectTransform", ui::rect(0.5, 0.5, x, y, 420, 52));
+    row.child(text_at("Caption", ui::rect(0, 0.5, 80, 0, 160, 40), caption, 20, kWhite, "MiddleLeft"));
     Obj bar("Slider");
     const std::string at = panel_path("Settings_Panel/Box/" + name + "/Slider");
     J slider = J::object();
@@ -272,29 +239,29 @@ Obj slider_row(const std::string& name, double x, double y, const std::string& k
     slider["fill_rect"] = at + "/Fill";
     slider["handle_rect"] = at + "/Handle";
     slider["on_value_changed"] = J::array({J{{"target", at}, {"method", "Changed"}}});
-    bar.comp("RectTransform", place(1, 0.5, -130, 0, 240, 20))
-        .comp("Image", plate(color(0.2, 0.22, 0.2, 0.95), true))
+    bar.comp("RectTransform", ui::rect(1, 0.5, -130, 0, 240, 20))
+        .comp("Image", ui::sliced(color(0.2, 0.22, 0.2, 0.95), true))
         .comp("Slider", slider)
         .comp("Pref_Slider", J{{"Key", key}, {"Default", num(fallback)}});
-    bar.child(Obj("Fill").comp("RectTransform", fill()).comp("Image", plate(kOlive, false)));
+    bar.child(Obj("Fill").comp("RectTransform", ui::stretch()).comp("Image", ui::sliced(kOlive, false)));
     J knob = J::object();
     knob["color"] = kGold;
     knob["sprite"] = "builtin/circle";
     knob["raycast_target"] = false;
-    bar.child(Obj("Handle").comp("RectTransform", place(0, 0.5, 0, 0, 34, 34)).comp("Image", knob));
+    bar.child(Obj("Handle").comp("RectTransform", ui::rect(0, 0.5, 0, 0, 34, 34)).comp("Image", knob));
     row.child(std::move(bar));
     return row;
 }
 
 Obj settings_panel() {
     Obj p = panel("Settings_Panel", false);
-    p.child(title("SETTINGS", 300));
+    p.child(title("SETTINGS", 60));
     Obj b = box("Box", 0, -30, 1000, 560);
     // The sound and music switches: one of each pair shows.
-    b.child(one_call_button("Sound_Off", place(0.5, 0.5, -250, 230, 420, 52), kGrey, "SOUND: OFF", 22, "Sound_Btn"));
-    b.child(one_call_button("Sound_On", place(0.5, 0.5, -250, 230, 420, 52), kOlive, "SOUND: ON", 22, "Sound_Btn"));
-    b.child(one_call_button("Music_Off", place(0.5, 0.5, 250, 230, 420, 52), kGrey, "MUSIC: OFF", 22, "Music_Btn"));
-    b.child(one_call_button("Music_On", place(0.5, 0.5, 250, 230, 420, 52), kOlive, "MUSIC: ON", 22, "Music_Btn"));
+    b.child(one_call_button("Sound_Off", ui::rect(0.5, 0.5, -250, 230, 420, 52), kGrey, "SOUND: OFF", 22, "Sound_Btn"));
+    b.child(one_call_button("Sound_On", ui::rect(0.5, 0.5, -250, 230, 420, 52), kOlive, "SOUND: ON", 22, "Sound_Btn"));
+    b.child(one_call_button("Music_Off", ui::rect(0.5, 0.5, 250, 230, 420, 52), kGrey, "MUSIC: OFF", 22, "Music_Btn"));
+    b.child(one_call_button("Music_On", ui::rect(0.5, 0.5, 250, 230, 420, 52), kOlive, "MUSIC: ON", 22, "Music_Btn"));
     const double left = -250, right = 250;
     b.child(slider_row("Look_X", left, 165, "X_Val", 0.4, 0, 1, "LOOK LEFT/RIGHT"));
     b.child(slider_row("Look_Y", left, 105, "Y_Val", 0.4, 0, 1, "LOOK UP/DOWN"));
@@ -332,25 +299,26 @@ const std::vector<Tab>& tabs() {
 
 Obj weapons_panel() {
     Obj p = panel("Weapons_Panel", false);
-    p.child(title("ARMORY", 310));
+    p.child(title("ARMORY", 50));
     Obj bar("Tabs");
-    bar.comp("RectTransform", place(0.5, 1, 0, -130, 1180, 64));
+    // Narrow enough for a 4:3 screen (about 1100 canvas units across).
+    bar.comp("RectTransform", ui::rect(0.5, 1, 0, -130, 1020, 64));
     for (size_t i = 0; i < tabs().size(); ++i) {
-        const double x = -510 + static_cast<double>(i) * 170;
+        const double x = -435 + static_cast<double>(i) * 145;
         // A tab selects its category of the armory; the armory screen binds them.
-        Obj t = button(tabs()[i].name, place(0.5, 0.5, x, 0, 158, 58), color(0.86, 0.84, 0.74, 0.95),
-                       tabs()[i].caption, 21, J::array(), true, color(0.1, 0.12, 0.08));
+        Obj t = button(tabs()[i].name, ui::rect(0.5, 0.5, x, 0, 137, 58), color(0.86, 0.84, 0.74, 0.95),
+                       tabs()[i].caption, 19, J::array(), true, color(0.1, 0.12, 0.08));
         bar.child(std::move(t));
     }
     p.child(std::move(bar));
-    p.child(text_at("Hint", place(0.5, 1, 0, -185, 900, 36), "Tap PRIMARY to choose your first weapon", 24,
+    p.child(text_at("Hint", ui::rect(0.5, 1, 0, -185, 900, 36), "Tap PRIMARY to choose your first weapon", 24,
                     kGold));
     // The armory screen goes here.
-    p.child(Obj("Armory").comp("RectTransform", place(0.5, 0.5, 0, -40, 1180, 400)).comp("Image", plate(kDark, false)));
-    Obj free = one_call_button("Free_Cash", place(0, 0, 130, 60, 220, 70), kGold, "FREE CASH", 24, "Watch_Video");
+    p.child(Obj("Armory").comp("RectTransform", ui::rect(0.5, 0.5, 0, -40, 1020, 400)).comp("Image", ui::sliced(kDark, false)));
+    Obj free = one_call_button("Free_Cash", ui::rect(0, 0, 130, 60, 220, 70), kGold, "FREE CASH", 24, "Watch_Video");
     free.comp("Animator", animator(kPulseAnimator));
     p.child(std::move(free));
-    Obj start = one_call_button("Start", place(1, 0, -150, 60, 260, 84), kRed, "PLAY", 40, "Start_Game_WeaponsPanel");
+    Obj start = one_call_button("Start", ui::rect(1, 0, -150, 60, 260, 84), kRed, "PLAY", 40, "Start_Game_WeaponsPanel");
     start.comp("Animator", animator(kPulseAnimator));
     p.child(std::move(start));
     p.child(back_button("Weapons_Back_Btn"));
@@ -506,7 +474,7 @@ J build_menu_scene() {
     J shade = J::object();
     shade["color"] = color(0, 0, 0, 0.35);
     shade["raycast_target"] = false;
-    canvas.child(Obj("Shade").comp("RectTransform", fill()).comp("Image", shade));
+    canvas.child(Obj("Shade").comp("RectTransform", ui::stretch()).comp("Image", shade));
     canvas.child(exit_panel());
     canvas.child(main_panel());
     canvas.child(mission_panel());
