@@ -333,7 +333,11 @@ J hud_fields() {
 
 Obj build_canvas() {
     Obj canvas(hud::kCanvas);
-    canvas.layer("UI").comp("Canvas");
+    // The menu's HUD size and marker colour, applied at the level's start.
+    J chosen = J::object();
+    chosen["Groups"] = J::array({hud::kControls, hud::kStats});
+    chosen["Markers"] = std::string(hud::kHud) + "/Indicators";
+    canvas.layer("UI").comp("Canvas").comp("Hud_Settings", chosen);
 
     Obj hud_root("HUD");
     hud_root.comp("UI_Controller", hud_fields());

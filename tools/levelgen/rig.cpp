@@ -3,6 +3,7 @@
 #include "tools/levelgen/anim.h"
 #include "tools/levelgen/hud.h"
 #include "tools/levelgen/meshes.h"
+#include "tools/levelgen/throwables.h"
 #include "tools/levelgen/weapons.h"
 
 namespace levelgen {
@@ -39,6 +40,8 @@ Obj slot_object(const Slot& slot) {
     s.child(Obj("Model").layer("Weapon").comp("MeshRenderer", model));
     if (weapon_spec(slot.item)) {
         dress_weapon_slot(s, slot.item, slot.kind, hold.position, hold.muzzle);
+    } else if (dress_explosive_slot(s, slot.item, slot.kind, hold.position, hold.muzzle)) {
+        // the launchers, the remote bomb and the fire bomb
     } else {
         s.child(Obj("Muzzle").layer("Weapon").pos(hold.muzzle));
     }
@@ -105,7 +108,9 @@ Obj build_rig() {
         weapon_root.child(slot_object(slot));
     }
     weapon_root.child(build_melee_object());
-    weapon_root.child(build_grenade_hand());
+    Obj grenade_hand = build_grenade_hand();
+    dress_grenade_hand(grenade_hand);
+    weapon_root.child(std::move(grenade_hand));
 
     J main = J::object();
     main["field_of_view"] = 65;

@@ -9,6 +9,17 @@
 
 namespace levelgen {
 
+std::string clip_path(const std::string& kind, const std::string& what) {
+    return "anim/weapons/" + kind + "_" + what + ".clip.json";
+}
+
+Pose model_pose(const V3& rotation, const V3& position) {
+    Pose p;
+    p.rotation["Model"] = rotation;
+    p.position["Model"] = position;
+    return p;
+}
+
 namespace {
 
 const char* const kTracer = "templates/weapons/tracer.json";
@@ -44,16 +55,6 @@ const KindLook& look_of(const std::string& kind) {
     return it->second;
 }
 
-std::string clip_path(const std::string& kind, const std::string& what) {
-    return "anim/weapons/" + kind + "_" + what + ".clip.json";
-}
-
-Pose model_pose(const V3& rotation, const V3& position) {
-    Pose p;
-    p.rotation["Model"] = rotation;
-    p.position["Model"] = position;
-    return p;
-}
 
 void add_kind_clips(Files& files, const std::string& kind) {
     const KindLook& k = look_of(kind);

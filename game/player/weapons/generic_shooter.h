@@ -95,8 +95,8 @@ class genericShooter : public engine::Component {
     void update() override;
     void on_disable() override;
 
-    // Makes the weapon ready; also the answer to "doNormal".
-    void onstart();
+    // Makes the weapon ready; also the answer to "doNormal". The explosives add what they show.
+    virtual void onstart();
     void doRetract();
     void doNormal() { onstart(); }
     void pickAmmo(int32_t spare);
@@ -149,7 +149,7 @@ class genericShooter : public engine::Component {
     bool empty_clicked_ = false;
     bool warned_no_fire_clip_ = false;
 
-  private:
+    // The frame's per-frame parts, for a weapon whose fire input does more than fire (the remote bomb).
     void pose(float step);
     void ease_fields_of_view(float dt);
     void hand_offs();
