@@ -1,11 +1,16 @@
 #include "app/nav_cache.h"
 
-#include <SDL.h>
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "app/registration.h"
+#include "engine/content/content_error.h"
+#include "engine/content/content_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_world.h"
@@ -15,23 +20,15 @@ namespace app {
 namespace {
 
 #ifdef __ANDROID__
-// Reads a whole asset (or file) through SDL's file layer; empty when there is none.
-std::string read_all(const std::string& path) {
-    std::string bytes;
-    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-        const Sint64 size = SDL_RWsize(rw);
-        if (size > 0) {
-            bytes.resize(static_cast<size_t>(size));
-            if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
-        }
-        SDL_RWclose(rw);
-    }
-    return bytes;
-}
-
-// Copies the baked meshes from the APK's assets into `dir`, each once.
+// Copies the baked meshes packed with the content (nav/index.txt names them) into `dir`, each once.
 void install_baked_meshes(const std::filesystem::path& dir) {
-    const std::string index = read_all("nav/index.txt");
+    const std::filesystem::path root = find_content_root();
+    std::string index;
+    try {
+        index = engine::read_content_file(root / "nav/index.txt", "nav/index.txt");
+    } catch (const engine::ContentError&) {
+        return;  // a build without baked meshes: each level builds its own once
+    }
     size_t start = 0;
     while (start < index.size()) {
         size_t end = index.find('\n', start);
@@ -39,14 +36,13 @@ void install_baked_meshes(const std::filesystem::path& dir) {
         const std::string name = index.substr(start, end - start);
         start = end + 1;
         if (name.empty() || name == "index.txt" || std::filesystem::exists(dir / name)) continue;
-        const std::string bytes = read_all("nav/" + name);
-        SDL_RWops* out = bytes.empty() ? nullptr : SDL_RWFromFile((dir / name).string().c_str(), "wb");
-        if (!out) {
-            engine::log::warn("navigation: the baked mesh \"" + name + "\" could not be installed");
-            continue;
+        try {
+            const std::string bytes =
+                engine::read_content_file(root / "nav" / name, "nav/" + name, engine::kMaxContentBinaryBytes);
+            std::ofstream(dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        } catch (const engine::ContentError& e) {
+            engine::log::warn(std::string("navigation: the baked mesh could not be installed: ") + e.what());
         }
-        SDL_RWwrite(out, bytes.data(), 1, bytes.size());
-        SDL_RWclose(out);
     }
 }
 #endif

@@ -2,8 +2,8 @@
 // Where the navigation meshes the game builds are kept between runs.
 //   SHOOTER_NAV_CACHE=DIR   every build is saved there (android/tools/host-stage bakes
 //                           the levels' meshes this way, for the APK's assets)
-//   Android                 under SDL's pref path; the baked meshes packed as assets
-//                           (nav/index.txt names them) are put there on first start
+//   Android                 under SDL's pref path; the baked meshes packed with the
+//                           content (nav/index.txt names them) are put there on first start
 //   elsewhere               the navigation module's default, a folder in the system's temp
 namespace engine {
 class World;

@@ -1,5 +1,7 @@
 #include "app/registration.h"
 
+#include "engine/content/content_file.h"
+
 #include <cstdlib>
 
 #include "engine/anim/anim_assets.h"
@@ -32,7 +34,7 @@ void add_built_sounds(engine::AssetRegistry& assets) {
     assets.add_loader<engine::AudioClip>(
         [](const std::filesystem::path& file, const std::string& content_path) {
             constexpr std::string_view kPrefix = "sounds/";
-            if (!std::filesystem::exists(file) && content_path.starts_with(kPrefix)) {
+            if (!engine::content_file_exists(file) && content_path.starts_with(kPrefix)) {
                 const std::filesystem::path built = find_sound_dir() / content_path.substr(kPrefix.size());
                 if (std::filesystem::exists(built)) return engine::AudioClip::load_wav(built, content_path);
             }
@@ -64,11 +66,7 @@ void register_everything(engine::AssetRegistry& assets) {
 
 std::filesystem::path find_sound_dir() {
     if (const char* env = std::getenv("SHOOTER_SOUNDS")) return env;
-#ifdef __ANDROID__
-    return "sounds";  // the APK's assets, as android/tools/host-stage packed them
-#else
     return SHOOTER_BUILT_SOUNDS;
-#endif
 }
 
 std::filesystem::path find_content_root() {

@@ -1,5 +1,7 @@
 #include "engine/content/content.h"
 
+#include "engine/content/content_file.h"
+
 #include "engine/content/content_error.h"
 #include "engine/content/json_file.h"
 #include "engine/content/scene_builder.h"
@@ -33,9 +35,8 @@ Content& Content::of(World& world) {
 
 void Content::set_root(std::filesystem::path root) {
     auto optional_file = [&](const char* name) -> std::optional<nlohmann::json> {
-        std::error_code error;
         std::filesystem::path file = root / name;
-        if (!std::filesystem::exists(file, error)) return std::nullopt;
+        if (!content_file_exists(file)) return std::nullopt;
         return read_content_json(file, content_display_name(root, name));
     };
     // Read everything first, so a bad file changes nothing.

@@ -44,6 +44,13 @@ std::string read_content_file(const std::filesystem::path& path, const std::stri
     return bytes;
 }
 
+bool content_file_exists(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return false;
+    std::unique_ptr<SDL_RWops, CloseRw> rw(SDL_RWFromFile(path.string().c_str(), "rb"));
+    return rw != nullptr;
+}
+
 std::filesystem::path resolve_content_path(const std::filesystem::path& root, const std::string& content_path,
                                            const std::string& file_for_errors) {
     namespace fs = std::filesystem;

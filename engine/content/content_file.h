@@ -19,6 +19,10 @@ inline constexpr size_t kMaxContentBinaryBytes = size_t{64} << 20;
 std::string read_content_file(const std::filesystem::path& path, const std::string& file_for_errors,
                               size_t limit = kMaxContentFileBytes);
 
+// Whether a content file can be opened (an optional file, such as layers.json): asked through
+// the same layer, since packaged assets are not seen by the file system.
+bool content_file_exists(const std::filesystem::path& path);
+
 // A content path ("scenes/menu.json") under `root`. Throws ContentError for
 // paths that are empty, absolute or leave the content folder; when `root` is a
 // folder on disk, that includes a path whose real location (symbolic links

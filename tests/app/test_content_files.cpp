@@ -82,6 +82,17 @@ TEST(ContentFiles, EveryKindOfFileIsHeldToItsSizeLimit) {
     EXPECT_NE(error.find("input.json: file is 16777217 bytes, over the limit"), std::string::npos) << error;
 }
 
+// Optional files (layers.json, settings) are looked for through the same layer as every read, so
+// a phone's packaged assets are found too; a folder of that name is not a file.
+TEST(ContentFiles, AnOptionalFileIsThereOnlyWhenItOpens) {
+    Folder folder;
+    const fs::path file = folder.write("layers.json", "{}");
+    fs::create_directories(folder.path / "settings.json");
+    EXPECT_TRUE(engine::content_file_exists(file));
+    EXPECT_FALSE(engine::content_file_exists(folder.path / "settings.json"));
+    EXPECT_FALSE(engine::content_file_exists(folder.path / "missing.json"));
+}
+
 // The check looks at where the path really leads, not only at its text.
 TEST(ContentFiles, ALinkInsideTheFolderCannotReachOutsideIt) {
     Assets assets;
