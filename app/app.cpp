@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/diagnostics.h"
+#include "app/quality.h"
 #include "app/registration.h"
 #include "app/window.h"
 #include "engine/audio/audio_device.h"
@@ -106,7 +107,7 @@ bool App::frame(double now, float dt) {
 }
 
 void App::draw() {
-    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>();
+    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>(render_quality(options_, *prefs_));
     engine::Screen& screen = world_.extension<engine::Screen>();
     renderer_->render(world_, screen.width(), screen.height());
 }
@@ -121,7 +122,7 @@ void App::screenshot(const std::string& file) {
         hidden.height = screen.height();
         offscreen_ = std::make_unique<engine::GlContext>(hidden);
     }
-    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>();
+    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>(render_quality(options_, *prefs_));
     engine::Texture image = renderer_->capture(world_, screen.width(), screen.height());
     engine::save_png(image, file);
     engine::log::info("screenshot " + file);

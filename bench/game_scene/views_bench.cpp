@@ -9,6 +9,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,9 @@ void BM_GameSceneViews(benchmark::State& state) {
     engine::FrameStats busiest;
     size_t busiest_view = 0;
     std::vector<double> draws;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         draws.clear();
         for (size_t i = 0; i < all.size(); ++i) {
             place(all[i]);
@@ -75,11 +78,12 @@ void BM_GameSceneViews(benchmark::State& state) {
                 busiest_view = i;
             }
         }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     std::sort(draws.begin(), draws.end());
     state.counters["views"] = static_cast<double>(all.size());
-    state.counters["ms_per_view"] =
-        benchmark::Counter(static_cast<double>(all.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Over every iteration, not only the last one.
+    state.counters["ms_per_view"] = seconds * 1000 / (static_cast<double>(all.size()) * state.iterations());
     state.counters["max_draw_calls"] = busiest.draw_calls;
     state.counters["median_draw_calls"] = draws[draws.size() / 2];
     state.counters["busiest_triangles"] = busiest.triangles;
