@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/levelgen/geometry.h"
+#include "tools/levelgen/land.h"
 #include "tools/levelgen/meshes.h"
 
 // The compound: x from -70 to 70 (west to east), z from -60 to 60 (south to
@@ -389,6 +390,7 @@ Obj build_map() {
     map.child(storage_area());
     map.child(enemy_base());
     map.child(lamps());
+    map.child(build_land());
     return map;
 }
 
@@ -413,7 +415,7 @@ Obj build_environment() {
     J sun = J::object();
     sun["type"] = "Directional";
     sun["color"] = color(1, 0.93, 0.8);
-    sun["intensity"] = num(2.4);
+    sun["intensity"] = num(1.9);
     env.child(Obj("Sun").rot({38, -35, 0}).comp("Light", sun));
     return env;
 }
@@ -441,7 +443,7 @@ void add_materials(Files& files) {
         m["world_uv"] = num(metres);
         files.add(path, m);
     };
-    surface(mat::kGround, "sand", 256, 9, color(0.8, 0.71, 0.55), color(0.64, 0.56, 0.42), 3, 1.2);
+    surface(mat::kGround, "sand", 256, 9, color(0.72, 0.62, 0.46), color(0.58, 0.49, 0.36), 3, 1.2);
     surface(mat::kConcrete, "concrete", 256, 4, color(1, 1, 1), color(0.72, 0.71, 0.68), 5, 1.0);
     surface(mat::kMetal, "corrugated", 128, 2, color(1, 1, 1), color(0.78, 0.64, 0.52), 7, 2.5);
     surface(mat::kWood, "planks", 128, 1.6, color(1, 1, 1), color(0.62, 0.56, 0.48), 11, 1.5);
