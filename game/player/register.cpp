@@ -9,6 +9,7 @@
 #include "game/player/playerrotate.h"
 #include "game/player/ui_controller.h"
 #include "game/player/weaponselector.h"
+#include "game/player/weapons/register.h"
 
 void register_player_types() {
     auto& registry = engine::Registry::instance();
@@ -22,4 +23,5 @@ void register_player_types() {
     registry.add<TriggerClip>("TriggerClip");
     registry.add<TriggerWeapon>("TriggerWeapon");
     registry.add<grenadepickup>("grenadepickup");
+    register_weapon_types();
 }

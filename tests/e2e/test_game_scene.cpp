@@ -219,6 +219,50 @@ TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
     fs::remove_all(run.dir);
 }
 
+// Level 1 won by playing it: the SMG equipped in the armory, the player turns with drags on the
+// look area, walks with the stick, aims and holds the fire button. No call reaches a soldier.
+TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
+    const GameRun run = run_game("fight1", R"(
+{"do":"set_pref","key":"Status: SMG","string":"Equipped","at":0.1}
+{"do":"tap","path":"Canvas/Main_Menu/Play"}
+{"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.0}
+{"do":"look","dx":0,"dy":0,"for":0.6}
+{"do":"stick","x":0,"y":25,"for":7.35}
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo"}
+{"do":"look","dx":-109.6,"dy":-4,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim"}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":3.5}
+{"do":"dump","path":"Levels/Level_1/Enemy"}
+{"do":"look","dx":-21.2,"dy":2.4,"for":0.5,"after":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":13}
+{"do":"dump","path":"Levels/Level_1/Enemy[1]"}
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo"}
+{"do":"dump","component":"Game_Controller"}
+{"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.5}
+{"do":"quit"}
+)", 0);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 6u) << run.output;
+    auto label = [](const json& dump) { return component(dump, "Text")["fields"]["text"].get<std::string>(); };
+    EXPECT_EQ(label(dumps[0]), "30 / 240") << "the SMG's clip and spare rounds";
+    EXPECT_EQ(component(dumps[1], "Enemy_Controller")["fields"]["E_Health"], 0.0) << "the rifleman";
+    EXPECT_EQ(component(dumps[2], "Enemy_Controller")["fields"]["E_Health"], 0.0) << "the shotgunner";
+    EXPECT_EQ(dumps[2]["tag"], "Untagged");
+    EXPECT_NE(label(dumps[3]), "30 / 240") << "rounds were spent";
+    EXPECT_EQ(component(dumps[4], "Game_Controller")["fields"]["Total_EKilled"], 2);
+    EXPECT_TRUE(dumps[5]["active"].get<bool>()) << "the completion panel";
+    const std::vector<json> unlocks = run.writes("Unlocked_Levels");
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_EQ(unlocks[0]["value"], 1);
+    fs::remove_all(run.dir);
+}
+
 TEST(GameScene, TheMenusPlayButtonStartsTheSavedLevel) {
     const GameRun run = run_game("menu", R"(
 {"do":"set_pref","key":"L_No","int":1,"at":0.2}

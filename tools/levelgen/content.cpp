@@ -7,6 +7,7 @@
 #include "tools/levelgen/meshes.h"
 #include "tools/levelgen/rig.h"
 #include "tools/levelgen/soldiers.h"
+#include "tools/levelgen/weapons.h"
 
 namespace levelgen {
 
@@ -18,6 +19,7 @@ Files generate() {
     add_hud_assets(files);
     add_view_animations(files);
     add_soldiers(files);
+    add_weapon_assets(files);
     files.add("scenes/game.json", build_game_scene());
     return files;
 }

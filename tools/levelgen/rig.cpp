@@ -3,6 +3,7 @@
 #include "tools/levelgen/anim.h"
 #include "tools/levelgen/hud.h"
 #include "tools/levelgen/meshes.h"
+#include "tools/levelgen/weapons.h"
 
 namespace levelgen {
 
@@ -36,7 +37,11 @@ Obj slot_object(const Slot& slot) {
     model["mesh"] = weapon_mesh(slot.kind);
     model["material"] = "builtin/default";
     s.child(Obj("Model").layer("Weapon").comp("MeshRenderer", model));
-    s.child(Obj("Muzzle").layer("Weapon").pos(hold.muzzle));
+    if (weapon_spec(slot.item)) {
+        dress_weapon_slot(s, slot.item, slot.kind, hold.position, hold.muzzle);
+    } else {
+        s.child(Obj("Muzzle").layer("Weapon").pos(hold.muzzle));
+    }
     return s;
 }
 
@@ -99,9 +104,11 @@ Obj build_rig() {
         weapons.push_back(root + "/" + slot.item);
         weapon_root.child(slot_object(slot));
     }
+    weapon_root.child(build_melee_object());
+    weapon_root.child(build_grenade_hand());
 
     J main = J::object();
-    main["field_of_view"] = 62;
+    main["field_of_view"] = 65;
     main["near_clip"] = num(0.1);
     main["far_clip"] = 400;
     main["culling_mask"] = J::array({"Default", "Player", "Enemy", "Ground", "Projectile"});
@@ -115,7 +122,7 @@ Obj build_rig() {
 
     Obj camera("Main_Camera");
     camera.tag("MainCamera").pos({0, 1.75, 0});
-    camera.comp("Camera", main).comp("AudioListener").comp("camerarotate");
+    camera.comp("Camera", main).comp("AudioListener").comp("camerarotate").comp("raycastfire", resolver_fields());
     camera.child(std::move(weapon_root));
     // Soldiers aim their bullets and rockets here: the chest, below the eyes.
     camera.child(Obj("Aim_Point").pos({0, -0.45, 0.1}));
