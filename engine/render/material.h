@@ -28,6 +28,8 @@ struct Material {
     // Metres the texture spans when projected from the world along the
     // surface's main axis (static level boxes of any size); 0: the mesh's own uvs.
     float world_uv = 0;
+    // The sun's glint off the surface, 0 (matt: sand, cloth) to 1 (wet paint, oiled steel).
+    float specular = 0.2f;
     bool lit = true;
     BlendMode blend = BlendMode::Opaque;
     bool double_sided = false;

@@ -145,6 +145,8 @@ Material parse_material(const nlohmann::json& data, const std::string& where, As
     }
     m.normal_strength = f.number("normal_strength", m.normal_strength);
     if (m.normal_strength < 0 || m.normal_strength > 4) f.fail("normal_strength", "must be from 0 to 4");
+    m.specular = f.number("specular", m.specular);
+    if (m.specular < 0 || m.specular > 1) f.fail("specular", "must be from 0 to 1");
     m.world_uv = f.number("world_uv", m.world_uv);
     if (m.world_uv < 0 || m.world_uv > 1000) f.fail("world_uv", "must be from 0 (the mesh's uvs) to 1000 metres");
     m.lit = f.boolean("lit", m.lit);

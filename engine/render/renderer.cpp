@@ -277,6 +277,10 @@ const FrameStats& Renderer::render(World& world, int width, int height) {
     return stats_;
 }
 
+size_t Renderer::texture_bytes() const {
+    return cache_->texture_bytes();
+}
+
 void Renderer::refresh_static(RenderScene& scene) {
     if (scene.serial() == static_scene_ && scene.static_version() == static_version_) return;
     static_scene_ = scene.serial();
@@ -553,6 +557,7 @@ void Renderer::bind_material(const Material& m) {
     glUniform1i(mesh_shader_->uniform("u_lit"), m.lit ? 1 : 0);
     glUniform2f(mesh_shader_->uniform("u_uv_scale"), m.uv_scale.x, m.uv_scale.y);
     glUniform1f(mesh_shader_->uniform("u_world_uv"), m.world_uv);
+    glUniform1f(mesh_shader_->uniform("u_specular"), m.specular);
     const bool bumps = settings_.normal_maps && m.normal_map && !m.normal_map->empty();
     glUniform1f(mesh_shader_->uniform("u_normal_strength"), bumps ? m.normal_strength : 0.0f);
     if (bumps) {

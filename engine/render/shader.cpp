@@ -134,6 +134,7 @@ uniform int u_lit;
 uniform vec2 u_uv_scale;
 uniform float u_world_uv;
 uniform float u_normal_strength;
+uniform float u_specular;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient_sky;
@@ -214,14 +215,21 @@ void main() {
         vec3 albedo = rgb * rgb;
         vec3 light = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
         float facing = dot(n, -u_light_dir);
-        if (facing > 0.0) light += u_light_color * facing * sun_shadow(n);
+        vec3 glint = vec3(0.0);
+        if (facing > 0.0) {
+            vec3 sun = u_light_color * sun_shadow(n);
+            light += sun * facing;
+            // The sun's highlight (half-vector): what makes metal read as metal, the gun's edges too.
+            vec3 h = normalize(-u_light_dir - normalize(view));
+            glint = sun * u_specular * pow(max(dot(n, h), 0.0), 32.0) * facing;
+        }
         for (int i = 0; i < u_point_count; ++i) {
             vec3 to_light = u_point_position[i].xyz - v_world;
             float dist = length(to_light);
             float falloff = clamp(1.0 - dist / u_point_position[i].w, 0.0, 1.0);
             light += u_point_color[i] * falloff * falloff * max(dot(n, to_light / max(dist, 1e-4)), 0.0);
         }
-        rgb = sqrt(tone_map(albedo * light * u_exposure));
+        rgb = sqrt(tone_map((albedo * light + glint) * u_exposure));
     }
     if (u_fog.z > 0.5) {
         float dist = length(view);

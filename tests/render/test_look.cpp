@@ -149,3 +149,41 @@ TEST_F(Look, TheSkyShowsTheSunDiskAndClouds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gun, drawn by the weapon camera over the world, takes the same sun and
+// shadow as the world around the player: lit in the open, dark under a roof.
+TEST_F(Look, TheWeaponViewIsLitLikeTheWorld) {
+    constexpr int kWeaponLayer = 12;
+    engine::Camera& main = camera({0, 1.75f, 0}, {30, 0, 0});
+    main.culling_mask = engine::LayerMask{~(1u << kWeaponLayer)};
+    engine::GameObject& holder = world.create_object("Weapon Camera", &main.game_object());
+    auto& weapon = holder.add_component<engine::Camera>();
+    weapon.depth = 1;
+    weapon.clear_flags = engine::ClearFlags::Depth;
+    weapon.culling_mask = engine::LayerMask{1u << kWeaponLayer};
+    auto& look = world.create_object("Look").add_component<engine::RenderSettings>();
+    look.ambient = look.ambient_ground = {0.3f, 0.3f, 0.3f, 1};
+    engine::GameObject& sun = world.create_object("Sun");
+    sun.add_component<engine::Light>().intensity = 1.5f;
+    sun.transform().set_rotation(engine::look_rotation(glm::normalize(Vec3{0.3f, -1, 0.2f})));
+    const auto grey = material({0.6f, 0.6f, 0.6f, 1}, true);
+    shape("Floor", "box", {0, -0.1f, 0}, grey, true).transform().set_local_scale({60, 0.2f, 60});
+    // The gun: a flat slab in front of the eyes, its top to the sun.
+    engine::MeshRenderer& gun = shape("Gun", "box", {0, 0, 0}, grey);
+    gun.game_object().set_parent(&main.game_object(), false);
+    gun.transform().set_local_position({0, -0.3f, 0.8f});
+    gun.transform().set_rotation(engine::Quat(1, 0, 0, 0));
+    gun.transform().set_local_scale({0.3f, 0.05f, 0.3f});
+    gun.game_object().set_layer(kWeaponLayer);
+    const auto top = [&] { return brightness(pixel(frame(), kWidth / 2, kHeight / 2)); };
+    const float open = top();
+    renderer = std::make_unique<engine::Renderer>(engine::RenderQuality::Low);
+    EXPECT_NEAR(open, top(), 0.03f) << "in the open the shadow map leaves the gun as lit as without one";
+    renderer = std::make_unique<engine::Renderer>(engine::RenderQuality::High);
+    shape("Roof", "box", {0, 4, 0}, grey, true).transform().set_local_scale({20, 0.2f, 20});
+    EXPECT_LT(top(), open - 0.2f) << "under a roof the gun is in its shadow";
+}
+
+}  // namespace

@@ -425,7 +425,7 @@ void add_materials(Files& files) {
     // field, projected from the world at `metres` per repeat so boxes of any size
     // keep the same grain. Sizes stay small (a phone holds them all in about 3 MB).
     auto surface = [&](const char* path, const char* kind, int size, double metres, const J& a, const J& b,
-                       int seed, double bumps) {
+                       int seed, double bumps, double glint) {
         J colours = J::object();
         colours["procedural"] = kind;
         colours["size"] = size;
@@ -441,15 +441,16 @@ void add_materials(Files& files) {
         m["texture"] = colours;
         m["normal_map"] = normals;
         m["world_uv"] = num(metres);
+        m["specular"] = num(glint);
         files.add(path, m);
     };
-    surface(mat::kGround, "sand", 256, 9, color(0.72, 0.62, 0.46), color(0.58, 0.49, 0.36), 3, 1.2);
-    surface(mat::kConcrete, "concrete", 256, 4, color(1, 1, 1), color(0.72, 0.71, 0.68), 5, 1.0);
-    surface(mat::kMetal, "corrugated", 128, 2, color(1, 1, 1), color(0.78, 0.64, 0.52), 7, 2.5);
-    surface(mat::kWood, "planks", 128, 1.6, color(1, 1, 1), color(0.62, 0.56, 0.48), 11, 1.5);
-    surface(mat::kSand, "sandbag", 128, 1.2, color(1, 1, 1), color(0.78, 0.74, 0.64), 9, 1.5);
-    surface(mat::kSteel, "painted_steel", 256, 3, color(1, 1, 1), color(0.5, 0.46, 0.4), 13, 1.0);
-    surface(mat::kCanvas, "canvas", 128, 1.5, color(1, 1, 1), color(0.7, 0.66, 0.58), 15, 1.2);
+    surface(mat::kGround, "sand", 256, 9, color(0.72, 0.62, 0.46), color(0.58, 0.49, 0.36), 3, 1.2, 0.03);
+    surface(mat::kConcrete, "concrete", 256, 4, color(1, 1, 1), color(0.72, 0.71, 0.68), 5, 1.0, 0.08);
+    surface(mat::kMetal, "corrugated", 128, 2, color(1, 1, 1), color(0.78, 0.64, 0.52), 7, 2.5, 0.35);
+    surface(mat::kWood, "planks", 128, 1.6, color(1, 1, 1), color(0.62, 0.56, 0.48), 11, 1.5, 0.05);
+    surface(mat::kSand, "sandbag", 128, 1.2, color(1, 1, 1), color(0.78, 0.74, 0.64), 9, 1.5, 0.02);
+    surface(mat::kSteel, "painted_steel", 256, 3, color(1, 1, 1), color(0.5, 0.46, 0.4), 13, 1.0, 0.4);
+    surface(mat::kCanvas, "canvas", 128, 1.5, color(1, 1, 1), color(0.7, 0.66, 0.58), 15, 1.2, 0.02);
 }
 
 }  // namespace levelgen
