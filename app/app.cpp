@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/diagnostics.h"
+#include "app/player_settings.h"
 #include "app/quality.h"
 #include "app/registration.h"
 #include "app/window.h"
@@ -102,12 +103,19 @@ bool App::frame(double now, float dt) {
             return false;
         }
     }
+    apply_master_volume(*prefs_, world_);
     world_.step(dt);
     return true;
 }
 
+void App::use_renderer() {
+    // A quality chosen in the menu's settings takes effect on the next frame.
+    const engine::RenderQuality quality = render_quality(options_, *prefs_);
+    if (!renderer_ || renderer_->quality() != quality) renderer_ = std::make_unique<engine::Renderer>(quality);
+}
+
 void App::draw() {
-    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>(render_quality(options_, *prefs_));
+    use_renderer();
     engine::Screen& screen = world_.extension<engine::Screen>();
     renderer_->render(world_, screen.width(), screen.height());
 }
@@ -122,7 +130,7 @@ void App::screenshot(const std::string& file) {
         hidden.height = screen.height();
         offscreen_ = std::make_unique<engine::GlContext>(hidden);
     }
-    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>(render_quality(options_, *prefs_));
+    use_renderer();
     engine::Texture image = renderer_->capture(world_, screen.width(), screen.height());
     engine::save_png(image, file);
     engine::log::info("screenshot " + file);
@@ -158,6 +166,8 @@ int App::run_windowed() {
     window_->on_key(SDLK_F3, [this] { diagnostics_->toggle(); });
     clock_start_ = SDL_GetPerformanceCounter();
     double previous = 0;
+    bool battery = on_battery();
+    double power_checked = 0;
     for (int i = 0; !options_.frames || i < *options_.frames; ++i) {
         if (!window_->pump(world_)) break;
         double now = real_seconds();
@@ -168,6 +178,15 @@ int App::run_windowed() {
         draw();
         diagnostics_->update(dt, renderer_->stats());
         window_->swap();
+        // The battery is asked about once a second: SDL reads it from the system each time.
+        if (now - power_checked >= 1) {
+            battery = on_battery();
+            power_checked = now;
+        }
+        if (const int cap = frame_cap(*prefs_, battery)) {
+            const double left = 1.0 / cap - (real_seconds() - now);
+            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+        }
     }
     if (!options_.screenshot.empty()) screenshot(options_.screenshot);
     return exit_code_;

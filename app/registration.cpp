@@ -16,6 +16,7 @@
 #include "engine/ui/ui_assets.h"
 #include "engine/ui/ui_types.h"
 #include "game/enemies/register.h"
+#include "game/frontend/main_menu.h"
 #include "game/mission/game_controller.h"
 #include "game/player/register.h"
 
@@ -56,6 +57,7 @@ void register_everything(engine::AssetRegistry& assets) {
     register_mission_types();
     register_enemy_types();
     register_player_types();
+    register_frontend_types();
 }
 
 std::filesystem::path find_sound_dir() {

@@ -1,5 +1,7 @@
 #include "engine/ui/desktop_controls.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -34,10 +36,16 @@ void DesktopControls::reflect(TypeBuilder<DesktopControls>& t) {
 void DesktopControls::update() {
     Input& input = Input::of(world());
     EventSystem& events = EventSystem::of(world());
+    // Buttons whose press a control has taken this frame: one press works one control.
+    std::vector<std::string_view> taken;
     for (const ControlBinding& b : bindings) {
         GameObject* control = b.control.get();
         if (!control) continue;
         if (input.get_button_down(b.button)) {
+            // As a finger would: a control under a panel, or hidden, takes nothing; so one key can
+            // work different controls in different states (pause while playing, resume on the panel).
+            if (std::find(taken.begin(), taken.end(), b.button) != taken.end() || !reachable(*control)) continue;
+            taken.push_back(b.button);
             if (b.action == ControlAction::Tap) events.click(*control);
             else events.press(*control);
         } else if (input.get_button_up(b.button) && b.action == ControlAction::Hold) {
@@ -46,6 +54,15 @@ void DesktopControls::update() {
     }
     drive_stick();
     drive_look();
+}
+
+bool DesktopControls::reachable(const GameObject& control) const {
+    if (!control.active_in_hierarchy()) return false;
+    const GameObject* top = EventSystem::of(world()).raycast(screen_rect(control).center());
+    for (const GameObject* o = top; o; o = o->parent()) {
+        if (o == &control) return true;
+    }
+    return false;
 }
 
 void DesktopControls::drive_stick() {

@@ -43,6 +43,8 @@ public:
     static void reflect(TypeBuilder<DesktopControls>& t);
 
 private:
+    // Active, and the topmost touch target at its centre is it or one of its children.
+    bool reachable(const GameObject& control) const;
     void drive_stick();
     void drive_look();
     void lift_look();

@@ -99,7 +99,10 @@ void EventSystem::move(Pointer& pointer, const Vec2& position) {
     pointer.event.position = position;
     if (!pointer.drag_handler) return;
     if (!pointer.event.dragging) {
-        if (glm::length(position - pointer.event.press_position) < drag_threshold) return;
+        const auto* handler = dynamic_cast<const DragHandler*>(pointer.drag_handler.get());
+        const float threshold = handler ? handler->drag_threshold(drag_threshold) : drag_threshold;
+        const float moved = glm::length(position - pointer.event.press_position);
+        if (moved < threshold || moved == 0) return;
         pointer.event.dragging = true;
         const PointerEvent event = pointer.event;
         deliver<DragHandler>(pointer.drag_handler, "handle_begin_drag",

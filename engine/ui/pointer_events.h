@@ -43,10 +43,12 @@ class PointerClickHandler {
     virtual void handle_pointer_click(const PointerEvent& event) = 0;
 };
 
-// Starts once the pointer has moved the system's drag threshold from where it went down.
+// Starts once the pointer has moved the drag threshold from where it went down: the system's,
+// unless the handler asks for its own (a move stick follows the thumb from the first pixel).
 class DragHandler {
   public:
     virtual ~DragHandler() = default;
+    virtual float drag_threshold(float system_threshold) const { return system_threshold; }
     virtual void handle_begin_drag(const PointerEvent&) {}
     virtual void handle_drag(const PointerEvent& event) = 0;
     virtual void handle_end_drag(const PointerEvent&) {}

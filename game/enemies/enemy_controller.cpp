@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "game/enemies/player_link.h"
+#include "game/mission/difficulty.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/keys.h"
 
@@ -154,6 +155,8 @@ void Enemy_Controller::start() {
         Damage_V += static_cast<float>(saved_level) * 0.5f;
         E_Health += static_cast<float>(saved_level) * 10;
     }
+    // After every level step, so the factor scales the whole of the soldier's damage.
+    if (world().has_prefs()) Damage_V *= difficulty::damage_factor(prefs().get_int(keys::Difficulty, difficulty::kNormal));
     const int32_t cover = static_cast<int32_t>(Cover);
     if (cover >= 0 && cover <= 2) Cover_Num = cover + 1;
     if (Walk) {

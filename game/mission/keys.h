@@ -27,6 +27,20 @@ inline constexpr const char* RPG_Count = "RPG_Count";            // int
 inline constexpr const char* C40_Count = "C-40_Count";           // int
 inline constexpr const char* M_Count = "M_Count";                // int
 
+// Keys of our own, beyond the table above: the settings panel and the difficulty. Each reader
+// passes the default given here.
+inline constexpr const char* Difficulty = "Difficulty";              // int 0 easy, 1 normal, 2 hard; default 1
+inline constexpr const char* Frame_Cap = "Frame_Cap";                // int frames per second, 0 unlimited; default 60
+inline constexpr const char* Battery_Saver = "Battery_Saver";        // int 1: cap at 30 on battery; default 0
+inline constexpr const char* Graphics_Quality = "Graphics_Quality";  // int 0 low, 1 medium, 2 high; default 2
+inline constexpr const char* Aim_Assist = "Aim_Assist";              // int 1 on, 0 off; default 1
+inline constexpr const char* Master_Volume = "Master_Volume";        // float 0..1; default 1
+inline constexpr const char* HUD_Scale = "HUD_Scale";                // float 0.75..1.25; default 1
+inline constexpr const char* Colour_Safe = "Colour_Safe";            // int 1: enemy markers in a colour-blind-safe colour; default 0
+inline constexpr const char* Camera_Shake = "Camera_Shake";          // int 1 on, 0 off; default 1
+inline constexpr const char* Aim_Hold = "Aim_Hold";                  // int 1: aim while held, 0: tap toggles; default 0
+inline constexpr const char* Crouch_Hold = "Crouch_Hold";            // int 1: crouch while held, 0: tap toggles; default 0
+
 // Composed keys: a prefix followed directly by an armory item name.
 inline std::string Status(std::string_view item) { return "Status: " + std::string(item); }
 inline std::string Weapon_Upgrade(std::string_view item) { return "Weapon_Upgrade_" + std::string(item); }

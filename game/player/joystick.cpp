@@ -11,6 +11,7 @@
 void Joystick::reflect(engine::TypeBuilder<Joystick>& t) {
     t.field("newPos", &Joystick::newPos)
         .field("MovementRange", &Joystick::MovementRange)
+        .field("DeadZone", &Joystick::DeadZone)
         .field("axesToUse", &Joystick::axesToUse)
         .field("horizontalAxisName", &Joystick::horizontalAxisName)
         .field("verticalAxisName", &Joystick::verticalAxisName)
@@ -83,6 +84,7 @@ void Joystick::handle_drag(const engine::PointerEvent& event) {
     newPos = {0, 0, 0};
     if (m_UseX) newPos.x = offset(event.position.x, m_StartPos.x);
     if (m_UseY) newPos.y = offset(event.position.y, m_StartPos.y);
+    if (glm::length(engine::Vec2(newPos.x, newPos.y)) < DeadZone) newPos = {0, 0, 0};
     if (auto* rect = get_component<engine::RectTransform>()) {
         rect->set_position({m_StartPos.x + newPos.x, m_StartPos.y + newPos.y});
     }

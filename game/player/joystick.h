@@ -26,6 +26,8 @@ class Joystick : public engine::Component,
 
     engine::Vec3 newPos{0, 0, 0};  // offset of the thumb in screen pixels, x right, y up
     int32_t MovementRange = 100;   // largest offset per axis, pixels
+    // A push shorter than this (pixels from the rest point) is a resting thumb, not a walk.
+    float DeadZone = 2;
     AxisOption axesToUse = AxisOption::Both;
     std::string horizontalAxisName = "Horizontal";
     std::string verticalAxisName = "Vertical";
@@ -44,6 +46,8 @@ class Joystick : public engine::Component,
     void handle_pointer_down(const engine::PointerEvent& event) override;
     void handle_drag(const engine::PointerEvent& event) override;
     void handle_pointer_up(const engine::PointerEvent& event) override;
+    // The stick follows the thumb from its first movement; its own dead zone decides what walks.
+    float drag_threshold(float) const override { return 0; }
 
     static void reflect(engine::TypeBuilder<Joystick>& t);
 

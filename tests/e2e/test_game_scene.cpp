@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/prefs/prefs.h"
 #include "engine/render/texture.h"
 
 namespace fs = std::filesystem;
@@ -59,11 +61,19 @@ struct GameRun {
 };
 
 // Runs the shooter headless on a scene (the game scene, level index 0 of a fresh store) with `script`.
-GameRun run_game(const std::string& name, const std::string& script, int scene = 1) {
+// A `saved` script runs first on the same store, as an earlier launch of the game that left it so.
+GameRun run_game(const std::string& name, const std::string& script, int scene = 1, const std::string& saved = "") {
     GameRun run;
     run.dir = fs::temp_directory_path() / ("e2e-game-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(run.dir);
     fs::create_directories(run.dir);
+    if (!saved.empty()) {
+        std::ofstream(run.dir / "saved.jsonl") << saved;
+        const std::string before = "SDL_VIDEODRIVER=offscreen SHOOTER_CONTENT=" CONTENT_DIR " " SHOOTER_BINARY
+                                   " --headless --scene 1 --prefs " + (run.dir / "p.sqlite").string() +
+                                   " --script " + (run.dir / "saved.jsonl").string() + " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(before.c_str()), 0) << before;
+    }
     std::ofstream(run.dir / "script.jsonl")
         << std::regex_replace(script, std::regex("@OUT@"), run.dir.string());
     const std::string cmd =
@@ -139,7 +149,7 @@ TEST(GameScene, KillingLevelOnesTwoSoldiersCompletesItEightSecondsLaterWithItsCa
 
     // The level faded to black and the panel's gold rule is drawn over it.
     engine::Texture shot = engine::load_image(run.dir / "complete.png");
-    const Pixel rule = at(shot, 640, 370), corner = at(shot, 60, 600);
+    const Pixel rule = at(shot, 640, 482), corner = at(shot, 60, 600);
     EXPECT_GT(rule.r, 180);
     EXPECT_GT(rule.g, 140);
     EXPECT_LT(rule.b, 110);
@@ -177,7 +187,7 @@ TEST(GameScene, ThePlayersDeathFailsTheLevelThreeSecondsLaterWithTheSmallerRewar
 
     // The blood-red picture stays up behind the panel, whose red rule is drawn over it.
     engine::Texture shot = engine::load_image(run.dir / "failed.png");
-    const Pixel rule = at(shot, 640, 370), corner = at(shot, 60, 600);
+    const Pixel rule = at(shot, 640, 482), corner = at(shot, 60, 600);
     EXPECT_GT(rule.r, 180);
     EXPECT_LT(rule.g, 90);
     EXPECT_GT(corner.r, 50);
@@ -185,12 +195,16 @@ TEST(GameScene, ThePlayersDeathFailsTheLevelThreeSecondsLaterWithTheSmallerRewar
     fs::remove_all(run.dir);
 }
 
-// Level 2: its two soldiers killed, the follow-up wave comes 4.5 s later already fighting; the wave
-// killed too, the level completes with level 2's reward (no unlock: level 2 was not the highest open).
+// Level 2, chosen in the menu: its two soldiers killed, the follow-up wave comes 4.5 s later already
+// fighting; the wave killed too, the level completes with level 2's reward and, as the highest open
+// level, opens level 3.
 TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
     const GameRun run = run_game("wave", R"(
-{"do":"set_pref","key":"L_No","int":1,"at":0.1}
-{"do":"tap","path":"Canvas/Main_Menu/Play"}
+{"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_2"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
 {"do":"call","path":"Levels/Level_2/Enemy","method":"Damage","arg":1000.0,"after":0.5}
 {"do":"call","path":"Levels/Level_2/Enemy[1]","method":"Damage","arg":1000.0}
 {"do":"dump","path":"Levels/Level_2/Enemy[2]","after":4.3}
@@ -200,7 +214,10 @@ TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
 {"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.1}
 {"do":"dump","component":"Game_Controller"}
 {"do":"quit"}
-)", 0);
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+{"do":"set_pref","key":"Unlocked_Levels","int":1}
+{"do":"set_pref","key":"Cash","int":1500}
+)");
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
@@ -212,20 +229,98 @@ TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
     const json& mission = component(dumps[3], "Game_Controller")["fields"];
     EXPECT_EQ(mission["Total_No_ofEnemies"], 4);
     EXPECT_EQ(mission["Total_EKilled"], 4);
-    EXPECT_TRUE(run.writes("Unlocked_Levels").empty());
+    const std::vector<json> unlocked = run.writes("Unlocked_Levels");
+    ASSERT_EQ(unlocked.size(), 1u);
+    EXPECT_EQ(unlocked[0]["value"], 2);
     const std::vector<json> cash = run.writes("Cash");
     ASSERT_EQ(cash.size(), 1u);
     EXPECT_EQ(cash[0]["value"], 1500 + 2000);
     fs::remove_all(run.dir);
 }
 
+std::vector<int> scene_loads(const GameRun& run) {
+    std::vector<int> scenes;
+    for (const json& line : run.trace) {
+        if (line["type"] == "scene") scenes.push_back(line["index"]);
+    }
+    return scenes;
+}
+
+// A level left by each of its three ways, each by a tap on its button: lost and restarted, won and
+// left for the next, paused and left for the first screen; then the scene each lands in is played.
+TEST(GameScene, ALevelIsLeftByRestartNextAndHomeAndEachSceneItLandsInPlays) {
+    const GameRun run = run_game("leave", R"(
+{"do":"set_pref","key":"AR","int":14,"at":0.2}
+{"do":"call","component":"playercontroller","method":"Damage","arg":1000.0,"after":0.3}
+{"do":"tap","path":"Canvas/Level_Failed_Panel/Box/Restart","after":3.5}
+{"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"dump","path":"Canvas/HUD/Controls"}
+{"do":"call","path":"Levels/Level_1/Enemy","method":"Damage","arg":1000.0}
+{"do":"call","path":"Levels/Level_1/Enemy[1]","method":"Damage","arg":1000.0}
+{"do":"tap","path":"Canvas/Level_Complete_Panel/Box/Next","after":8.5}
+{"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Pause"}
+{"do":"tap","path":"Canvas/Paused_Panel/Box/Home","after":0.3}
+{"do":"tap","path":"Canvas/Main_Panel/Play","after":0.5}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"dump","path":"Player/PlayerController"}
+{"do":"stick","x":0,"y":80,"for":1.0}
+{"do":"dump","path":"Player/PlayerController"}
+{"do":"quit"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    // The first scene, then the game scene twice (restart, next), the menu, the game scene again.
+    EXPECT_EQ(scene_loads(run), (std::vector<int>{1, 1, 1, 0, 1}));
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 6u) << run.output;
+
+    // Restarted: level index 0 again, running, its controls back and nothing of the failure left.
+    const json& restarted = component(dumps[0], "Game_Controller")["fields"];
+    EXPECT_EQ(restarted["Lvl"], 0);
+    EXPECT_FALSE(restarted["GF_Chk"].get<bool>());
+    EXPECT_EQ(restarted["Total_No_ofEnemies"], 2);
+    EXPECT_TRUE(dumps[1]["active"].get<bool>());
+    // Next: the highest open level, index 1, opened by the win.
+    EXPECT_EQ(component(dumps[2], "Game_Controller")["fields"]["Lvl"], 1);
+    const std::vector<json> levels = run.writes("L_No");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]["value"], 1);
+    // Home and back through the menu (still a first run: PLAY, then the weapons panel's PLAY): the
+    // saved level again.
+    EXPECT_EQ(component(dumps[3], "Game_Controller")["fields"]["Lvl"], 1);
+    // The armour lasted one level: cleared on each way out.
+    std::vector<json> armour = run.writes("AR");
+    ASSERT_EQ(armour.size(), 4u);
+    for (size_t i = 1; i < armour.size(); ++i) EXPECT_EQ(armour[i]["value"], 0);
+    // The failure paid 500, the win 1000: the landed-in scenes keep time running. The menu of a
+    // first run then sets its 5000.
+    const std::vector<json> cash = run.writes("Cash");
+    ASSERT_EQ(cash.size(), 3u);
+    EXPECT_EQ(cash[1]["value"], 1500 + 500 + 1000);
+    EXPECT_EQ(cash[2]["value"], 5000);
+    // Played: the stick walks the player of the last scene forward.
+    auto position = [](const json& dump) {
+        const json& p = dump["position"];
+        return std::vector<double>{p[0].get<double>(), p[2].get<double>()};
+    };
+    const std::vector<double> before = position(dumps[4]), after = position(dumps[5]);
+    EXPECT_GT(std::hypot(after[0] - before[0], after[1] - before[1]), 2.0) << run.output;
+    fs::remove_all(run.dir);
+}
+
 // Level 1 won by playing it: the SMG equipped in the armory, the player turns with drags on the
-// look area, walks with the stick, aims and holds the fire button. No call reaches a soldier.
+// look area, walks with the stick, aims and holds the fire button. No call reaches a soldier. The
+// look sensitivities are saved at 0.5, the values the drags below were measured with.
 TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
     const GameRun run = run_game("fight1", R"(
 {"do":"set_pref","key":"Status: SMG","string":"Equipped","at":0.1}
-{"do":"tap","path":"Canvas/Main_Menu/Play"}
-{"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.0}
+{"do":"set_pref","key":"X_Val","float":0.5}
+{"do":"set_pref","key":"Y_Val","float":0.5}
+{"do":"tap","path":"Canvas/Main_Panel/Play"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.05}
 {"do":"look","dx":0,"dy":0,"for":0.6}
 {"do":"stick","x":0,"y":25,"for":7.35}
 {"do":"dump","path":"Canvas/HUD/Stats/Ammo"}
@@ -263,23 +358,74 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
     fs::remove_all(run.dir);
 }
 
-TEST(GameScene, TheMenusPlayButtonStartsTheSavedLevel) {
-    const GameRun run = run_game("menu", R"(
-{"do":"set_pref","key":"L_No","int":1,"at":0.2}
-{"do":"tap","path":"Canvas/Main_Menu/Play"}
+// A fresh install: PLAY leads to the weapons panel, whose PLAY ends the first run and starts level 1.
+// Later, the level chosen in the menu is the one that starts.
+TEST(GameScene, TheMenuStartsTheChosenLevel) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* saved;
+        int level;
+    };
+    const Case cases[] = {
+        {"first-run", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":0.2}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
 {"do":"dump","component":"Game_Controller","after":0.5}
 {"do":"quit"}
-)", 0);
-    ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(run.faults(), std::vector<std::string>{});
-    std::vector<int> scenes;
-    for (const json& line : run.trace) {
-        if (line["type"] == "scene") scenes.push_back(line["index"]);
+)", "", 0},
+        {"chosen", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_2"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_7"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"quit"}
+)", R"({"do":"set_pref","key":"FirstTime","string":"false"}
+{"do":"set_pref","key":"Unlocked_Levels","int":9}
+)", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameRun run = run_game(std::string("menu-") + c.name, c.script, 0, c.saved);
+        ASSERT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(run.faults(), std::vector<std::string>{});
+        EXPECT_EQ(scene_loads(run), (std::vector<int>{0, 1}));
+        const std::vector<json> dumps = run.dumps();
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(component(dumps[0], "Game_Controller")["fields"]["Lvl"], c.level);
+        const std::vector<json> first_time = run.writes("FirstTime");
+        ASSERT_EQ(first_time.size(), 1u);
+        EXPECT_EQ(first_time[0]["value"], "false");
+        // The first run's cash is written when the menu opens; a later run's menu leaves it alone.
+        const std::vector<json> cash = run.writes("Cash");
+        if (c.level == 0) {
+            ASSERT_EQ(cash.size(), 1u);
+            EXPECT_EQ(cash[0]["value"], 5000);
+        } else {
+            EXPECT_TRUE(cash.empty());
+        }
+        fs::remove_all(run.dir);
     }
-    EXPECT_EQ(scenes, (std::vector<int>{0, 1}));
-    const std::vector<json> dumps = run.dumps();
-    ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(component(dumps[0], "Game_Controller")["fields"]["Lvl"], 1);
+}
+
+// YES of the exit confirmation ends the process cleanly at once: exit code 0, nothing of the
+// script after it runs, and every key written before it is in the store when it opens again.
+TEST(GameScene, TheExitConfirmationQuitsAndKeepsWhatWasSaved) {
+    const GameRun run = run_game("quit", R"({"do":"tap","path":"Canvas/Main_Panel/Settings","at":0.1}
+{"do":"tap","path":"Canvas/Settings_Panel/Box/Sound_On"}
+{"do":"tap","path":"Canvas/Settings_Panel/Back"}
+{"do":"tap","path":"Canvas/Main_Panel/Exit"}
+{"do":"tap","path":"Canvas/Exit_Panel/Box/Yes"}
+{"do":"wait","seconds":0.5}
+{"do":"tap","path":"Canvas/No/Such/Control"}
+)", 0);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    EXPECT_TRUE(run.logged("quit from the exit confirmation"));
+    engine::Prefs saved((run.dir / "p.sqlite").string());
+    EXPECT_EQ(saved.get_int("Sound", -1), 0);
+    EXPECT_EQ(saved.get_int("Cash", -1), 5000);
+    fs::remove_all(run.dir);
 }
 
 }  // namespace

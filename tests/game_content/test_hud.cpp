@@ -8,10 +8,14 @@ using test::GameScene;
 
 namespace {
 
+// Every control and read-out of the HUD; none may cover another.
 const char* const kControls[] = {
-    "Canvas/HUD/Controls/Fire",       "Canvas/HUD/Controls/Aim",    "Canvas/HUD/Controls/Melee",
-    "Canvas/HUD/Controls/Reload",     "Canvas/HUD/Controls/Crouch", "Canvas/HUD/Controls/Switch",
-    "Canvas/HUD/Controls/Move_Stick",
+    "Canvas/HUD/Controls/Fire",          "Canvas/HUD/Controls/Aim",         "Canvas/HUD/Controls/Melee",
+    "Canvas/HUD/Controls/Reload",        "Canvas/HUD/Controls/Crouch",      "Canvas/HUD/Controls/Switch",
+    "Canvas/HUD/Controls/Move_Stick",    "Canvas/HUD/Controls/Jump",        "Canvas/HUD/Controls/Grenade",
+    "Canvas/HUD/Controls/Medkit",        "Canvas/HUD/Controls/Pause",       "Canvas/HUD/Stats/Health",
+    "Canvas/HUD/Stats/Health/Bar",       "Canvas/HUD/Stats/Health/Value",   "Canvas/HUD/Stats/Ammo",
+    "Canvas/HUD/Stats/Grenades",         "Canvas/HUD/Stats/Grenades/Value", "Canvas/HUD/Stats/Crosshair",
 };
 
 bool overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
@@ -23,9 +27,9 @@ TEST(GameHud, EveryControlIsOnScreenAndClearOfTheOthersAtEveryAspect) {
     struct Size {
         int w, h;
     };
-    // 16:9, a small old phone, 4:3 tablet, a tall 20:9 phone, a large 2:1 one.
-    for (const Size s :
-         {Size{1280, 720}, Size{800, 480}, Size{1024, 768}, Size{2400, 1080}, Size{2960, 1440}}) {
+    // 16:9, a small old phone, 4:3 tablet, a tall 20:9 phone, a large 2:1 one, a 21:9 one.
+    for (const Size s : {Size{1280, 720}, Size{800, 480}, Size{1024, 768}, Size{2400, 1080}, Size{2960, 1440},
+                         Size{2520, 1080}}) {
         scene.world.extension<engine::Screen>().set_size(s.w, s.h);
         scene.driver.step();
         const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);

@@ -51,6 +51,31 @@ TEST_F(SoldierDamage, LevelScalingTable) {
     EXPECT_FLOAT_EQ(s->E_Health, 100 + 7.5f);
 }
 
+// The saved difficulty scales the whole of a soldier's damage, level steps included, and
+// leaves its health alone; normal (and anything unknown) keeps the numbers above.
+TEST_F(SoldierDamage, DifficultyScalesTheDamageAfterTheLevelSteps) {
+    struct Case {
+        int32_t difficulty;  // -1: never saved
+        int32_t level;
+        float damage;
+    };
+    const Case cases[] = {
+        {-1, 0, 2.5f}, {1, 0, 2.5f}, {0, 0, 1.5f}, {2, 0, 3.75f}, {0, 4, 8.5f * 0.6f}, {2, 4, 8.5f * 1.5f}, {7, 4, 8.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " level " << c.level);
+        if (c.difficulty >= 0) prefs.set_int(keys::Difficulty, c.difficulty);
+        mission->Lvl = c.level;
+        prefs.set_int(keys::L_No, c.level);
+        Soldier s = soldier({.type = ET::Rifle});
+        driver.step();
+        EXPECT_FLOAT_EQ(s->Damage_V, c.damage);
+        EXPECT_FLOAT_EQ(s->E_Health, 102.5f + 12.5f * static_cast<float>(c.level));
+        world.destroy(*s.object);
+        driver.step();
+    }
+}
+
 TEST_F(SoldierDamage, HealthFallsByTwoFifthsOfEachHit) {
     struct Case {
         float amount;

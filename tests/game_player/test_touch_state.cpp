@@ -82,6 +82,25 @@ TEST(Joystick, DragsWithinTheRangeTruncatedToWholePixelsAndReleasesAtOnce) {
     EXPECT_FLOAT_EQ(scene.input.get_axis("Vertical"), 0);
 }
 
+TEST(Joystick, ASlightPushMovesTheStickAndOnlyAResting2PixelWobbleDoesNot) {
+    StickScene scene;
+    scene.finger(TouchPhase::Began, {200, 200});
+    struct Push {
+        Vec2 to, offset;
+    };
+    // From the first pixels on; under the 2-pixel dead zone (a resting thumb) it stays at rest.
+    for (const Push& p : {Push{{201, 200}, {0, 0}}, Push{{201, 201}, {0, 0}}, Push{{200, 203}, {0, 3}},
+                          Push{{204, 200}, {4, 0}}, Push{{198, 198}, {-2, -2}}}) {
+        scene.finger(TouchPhase::Moved, p.to);
+        EXPECT_EQ(scene.offset(), p.offset) << p.to.x << "," << p.to.y;
+    }
+    // A finger that lands off the centre pushes as soon as it moves at all.
+    scene.finger(TouchPhase::Ended, {198, 198});
+    scene.finger(TouchPhase::Began, {230, 200});
+    scene.finger(TouchPhase::Moved, {231, 200});
+    EXPECT_EQ(scene.offset(), Vec2(31, 0));
+}
+
 TEST(Joystick, OneAxisOnlyFollowsTheThumbOnThatAxis) {
     for (AxisOption axes : {AxisOption::OnlyHorizontal, AxisOption::OnlyVertical}) {
         StickScene scene(axes);

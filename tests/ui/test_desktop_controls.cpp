@@ -85,4 +85,38 @@ TEST_F(DesktopTest, MovementKeysDragTheStickToItsRangeAndLetItGo) {
     EXPECT_EQ(input.touch_count(), 0);
 }
 
+// One key, two controls, as Escape has: the control a finger could reach takes the press, and only
+// one control takes each press. A panel over the first control makes the key work the second.
+TEST_F(DesktopTest, AKeyWorksTheOneOfItsControlsThatAFingerCouldReach) {
+    engine::GameObject& canvas = *fire->game_object().parent();
+    // A dim over the whole screen, then a panel over it.
+    auto& cover = ui.image(canvas, "Cover", {0, 0}, {0, 0}, {0, 0});
+    cover.game_object().get_component<engine::RectTransform>()->anchor_max = {1, 1};
+    cover.game_object().set_active(false);
+    auto& panel = ui.image(canvas, "Panel", {0.5f, 0.5f}, {0, 0}, {400, 300});
+    Probe* resume = &ui.image(panel.game_object(), "Resume", {0.5f, 0.5f}, {0, 0}, {200, 80})
+                         .game_object()
+                         .add_component<Probe>();
+    panel.game_object().set_active(false);
+    controls->bindings = {{"Jump", &jump->game_object(), engine::ControlAction::Tap},
+                          {"Jump", &resume->game_object(), engine::ControlAction::Tap}};
+    auto tap = [&] {
+        input.handle_event(key(SDLK_SPACE, true));
+        frames(1);
+        input.handle_event(key(SDLK_SPACE, false));
+        frames(1);
+    };
+    tap();
+    EXPECT_EQ(jump->got.size(), 2u);
+    EXPECT_TRUE(resume->got.empty()) << "hidden: no finger reaches it";
+    panel.game_object().set_active(true);
+    tap();
+    EXPECT_EQ(jump->got.size(), 4u) << "both reachable: the first binding alone takes the press";
+    EXPECT_TRUE(resume->got.empty());
+    cover.game_object().set_active(true);
+    tap();
+    EXPECT_EQ(jump->got.size(), 4u) << "covered";
+    EXPECT_EQ(resume->got.size(), 2u);
+}
+
 }  // namespace

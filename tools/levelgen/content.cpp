@@ -4,6 +4,7 @@
 #include "tools/levelgen/land.h"
 #include "tools/levelgen/levels.h"
 #include "tools/levelgen/map.h"
+#include "tools/levelgen/menu.h"
 #include "tools/levelgen/meshes.h"
 #include "tools/levelgen/rig.h"
 #include "tools/levelgen/soldiers.h"
@@ -21,6 +22,7 @@ Files generate() {
     add_soldiers(files);
     add_weapon_assets(files);
     files.add("scenes/game.json", build_game_scene());
+    add_menu_assets(files);
     return files;
 }
 

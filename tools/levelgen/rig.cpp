@@ -141,7 +141,6 @@ Obj build_rig() {
     J body = J::object();
     body["mycamera"] = rig::kCamera;
     body["recoilCamera"] = rig::kCamera;
-    body["healthtext"] = hud::kHealthValue;
     body["hurtsounds"] = J::array({"sounds/hurt_1.wav", "sounds/hurt_2.wav", "sounds/hurt_3.wav"});
     body["painflashtexture"] = hud::kPainFlash;
     body["myAudioSource"] = {{"object", rig::kPlayer}, {"type", "AudioSource"}};

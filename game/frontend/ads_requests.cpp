@@ -1,0 +1,18 @@
+#include "game/frontend/ads_requests.h"
+
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+
+namespace ads {
+
+bool request(engine::World& world, std::string_view method) {
+    const engine::TypeInfo* type = engine::Registry::instance().find("AdsManager");
+    if (!type || !type->find_method(method)) return false;
+    engine::Component* manager = world.find_object_of_type(*type);
+    if (!manager) return false;
+    manager->call(method);
+    return true;
+}
+
+}  // namespace ads
