@@ -16,7 +16,6 @@ inline constexpr const char* Sound = "Sound";                    // int, 1 on
 inline constexpr const char* Music = "Music";                    // int, 1 on
 inline constexpr const char* X_Val = "X_Val";                    // float, horizontal look sensitivity
 inline constexpr const char* Y_Val = "Y_Val";                    // float, vertical look sensitivity
-inline constexpr const char* Graphics_Quality = "Graphics_Quality";  // int, 0 low, 1 medium, 2 high
 inline constexpr const char* RemoveAds = "RemoveAds";            // int
 inline constexpr const char* Ads_Removed = "Ads_Removed";        // int, never written
 inline constexpr const char* AllWeapons = "AllWeapons";          // int
