@@ -507,6 +507,8 @@ void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::
     const glm::mat4 shadow = shadow_valid_ ? shadow_matrix_ : glm::translate(glm::mat4(1.0f), Vec3{4, 4, 4});
     glUniformMatrix4fv(mesh_shader_->uniform("u_shadow_matrix"), 1, GL_FALSE, &shadow[0][0]);
     glUniform1f(mesh_shader_->uniform("u_shadow_offset"), shadow_texel_world_ * 1.5f);
+    const bool keeps = camera.clear_flags == ClearFlags::Depth || camera.clear_flags == ClearFlags::Nothing;
+    glUniform4f(mesh_shader_->uniform("u_shadow_point"), eye.x, eye.y, eye.z, keeps ? 1.0f : 0.0f);
     const float reach = settings_.shadow_distance;
     glUniform3f(mesh_shader_->uniform("u_shadow_params"), 1.0f / static_cast<float>(std::max(settings_.shadow_size, 1)),
                 reach * 0.8f, reach);

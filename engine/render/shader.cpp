@@ -95,6 +95,7 @@ uniform mat4 u_view_proj;
 uniform vec2 u_uv_scale;
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_offset;
+uniform vec4 u_shadow_point;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -110,6 +111,9 @@ void main() {
     // Looked up a little off the surface along its normal: no acne, and no
     // constant bias large enough to detach shadows from their casters.
     v_shadow = (u_shadow_matrix * vec4(v_world + normalize(v_normal) * u_shadow_offset, 1.0)).xyz;
+    // The weapon view takes the shadow at the eyes as a whole: a gun a few texels
+    // across would only shadow itself in speckles.
+    if (u_shadow_point.w > 0.5) v_shadow = (u_shadow_matrix * vec4(u_shadow_point.xyz, 1.0)).xyz;
     gl_Position = u_view_proj * world;
 }
 )";
