@@ -277,6 +277,14 @@ const FrameStats& Renderer::render(World& world, int width, int height) {
     return stats_;
 }
 
+void Renderer::draw_static_chunk(const StaticGpuChunk& chunk) {
+    glBindVertexArray(chunk.gpu.vao);
+    use_identity_instance();
+    glDrawElements(GL_TRIANGLES, chunk.gpu.index_count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.draw_calls;
+    stats_.triangles += chunk.triangles;
+}
+
 size_t Renderer::texture_bytes() const {
     return cache_->texture_bytes();
 }
@@ -400,12 +408,8 @@ void Renderer::draw_shadow_map(RenderScene& scene, Camera& camera, float aspect)
     for (StaticGpuChunk& chunk : static_chunks_) {
         if (!casts(chunk.material.get()) || !mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds))
             continue;
-        glBindVertexArray(chunk.gpu.vao);
-        use_identity_instance();
-        glDrawElements(GL_TRIANGLES, chunk.gpu.index_count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.draw_calls;
+        draw_static_chunk(chunk);
         ++stats_.shadow_draw_calls;
-        stats_.triangles += chunk.triangles;
     }
 
     // Dynamic casters by mesh alone: the material does not matter to depth.
@@ -590,12 +594,8 @@ void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& 
         if ((m.blend != BlendMode::Opaque) != transparent) continue;
         if (!mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds)) continue;
         bind_material(m);
-        glBindVertexArray(chunk.gpu.vao);
-        use_identity_instance();
-        glDrawElements(GL_TRIANGLES, chunk.gpu.index_count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.draw_calls;
+        draw_static_chunk(chunk);
         ++stats_.static_chunks_drawn;
-        stats_.triangles += chunk.triangles;
     }
 
     // Dynamic renderers: visible ones grouped by mesh and material, one instanced draw per group.

@@ -118,6 +118,7 @@ class Renderer {
         GpuMesh gpu;
         int triangles = 0;
     };
+    void draw_static_chunk(const StaticGpuChunk& chunk);
     uint64_t static_scene_ = 0;
     uint64_t static_version_ = ~0ull;
     std::vector<StaticGpuChunk> static_chunks_;

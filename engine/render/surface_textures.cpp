@@ -9,17 +9,6 @@ namespace {
 
 constexpr float kTau = 6.28318530718f;
 
-uint32_t hash3(int x, int y, uint32_t seed) {
-    uint32_t h = seed * 0x9E3779B9u ^ static_cast<uint32_t>(x) * 0x85EBCA6Bu ^
-                 static_cast<uint32_t>(y) * 0xC2B2AE35u;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-}
-
 float unit(uint32_t h) {
     return static_cast<float>(h & 0xFFFF) / 65535.0f;
 }
@@ -28,7 +17,7 @@ float unit(uint32_t h) {
 float lattice_noise(float u, float v, int cx, int cy, uint32_t seed) {
     const float fx = u * cx, fy = v * cy;
     const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-    auto at = [&](int x, int y) { return unit(hash3(((x % cx) + cx) % cx, ((y % cy) + cy) % cy, seed)); };
+    auto at = [&](int x, int y) { return unit(hash2(((x % cx) + cx) % cx, ((y % cy) + cy) % cy, seed)); };
     float tx = fx - ix, ty = fy - iy;
     tx = tx * tx * (3 - 2 * tx);
     ty = ty * ty * (3 - 2 * ty);
@@ -69,7 +58,7 @@ Sample sample(Surface s, float u, float v, uint32_t seed) {
     switch (s) {
         case Surface::Concrete: {
             const float base = fbm(u, v, 4, 4, 5, seed);
-            const float pits = unit(hash3(static_cast<int>(u * 512), static_cast<int>(v * 512), seed + 7)) > 0.994f;
+            const float pits = unit(hash2(static_cast<int>(u * 512), static_cast<int>(v * 512), seed + 7)) > 0.994f;
             // Formwork joints: one across and one down each tile.
             const float joint = 1 - smooth(0.0f, 0.012f, std::min(to_line(u, 1), to_line(v, 1)));
             const float stain = smooth(0.55f, 0.8f, fbm(u, v, 2, 3, 3, seed + 3));
@@ -92,9 +81,9 @@ Sample sample(Surface s, float u, float v, uint32_t seed) {
             const int plank = std::min(static_cast<int>(v * kPlanks), kPlanks - 1);
             const float gap = 1 - smooth(0.0f, 0.04f, to_line(v, kPlanks));
             const float grain = fbm(u + 0.37f * plank, v, 2, 32, 3, seed);
-            const float shade = unit(hash3(plank, 0, seed + 11));
+            const float shade = unit(hash2(plank, 0, seed + 11));
             // A butt joint somewhere along each plank.
-            const float joint = 1 - smooth(0.0f, 0.006f, std::abs(u - unit(hash3(plank, 1, seed))));
+            const float joint = 1 - smooth(0.0f, 0.006f, std::abs(u - unit(hash2(plank, 1, seed))));
             return {0.85f - 0.8f * gap - 0.3f * joint + 0.15f * grain, 0.5f * grain + 0.35f * shade + gap + joint};
         }
         case Surface::Canvas: {
@@ -115,7 +104,7 @@ Sample sample(Surface s, float u, float v, uint32_t seed) {
             const float rivet = std::max(1 - smooth(0.0f, 0.12f, std::hypot(ru, rv * 8)),
                                          1 - smooth(0.0f, 0.12f, std::hypot(ru2 * 8, rv2)));
             const float chips = smooth(0.72f, 0.78f, fbm(u, v, 6, 6, 4, seed));
-            const float scratch = unit(hash3(static_cast<int>(u * 64), static_cast<int>(v * 1024), seed)) > 0.997f;
+            const float scratch = unit(hash2(static_cast<int>(u * 64), static_cast<int>(v * 1024), seed)) > 0.997f;
             return {0.6f - 0.5f * seam + 0.4f * rivet - 0.1f * chips + 0.05f * fbm(u, v, 4, 4, 2, seed + 4),
                     chips + scratch + 0.5f * seam + 0.3f * smooth(0.5f, 0.9f, fbm(u, v, 2, 2, 3, seed + 8))};
         }
