@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/game_scene/level_fixture.h"
+#include "bench/game_scene/manual_timing.h"
 
 namespace {
 
@@ -17,16 +18,8 @@ void BM_Level2Frame(benchmark::State& state) {
     bench::LevelFixture level(1);
     std::vector<double> ms;
     ms.reserve(600);
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        level.step();
-        const auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - begin).count();
-        state.SetIterationTime(seconds);
-        ms.push_back(seconds * 1000);
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
+    for (auto _ : state) bench::time_iteration(state, ms, [&] { level.step(); });
+    state.counters["median_ms"] = bench::median(ms);
     state.counters["soldiers"] = level.soldiers;
     state.counters["alerted_at_end"] = level.alerted();
 }

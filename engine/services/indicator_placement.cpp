@@ -37,4 +37,11 @@ IndicatorPlacement place_indicator(const Vec3& viewport, const Vec3& camera_loca
     return out;
 }
 
+Vec2 keep_clear_of(const Vec2& position, const Vec2& centre, float radius) {
+    const Vec2 d = position - centre;
+    if (!(radius > 0) || glm::length(d) >= radius) return position;
+    const float rise = std::sqrt(std::max(radius * radius - d.x * d.x, 0.0f));
+    return {position.x, centre.y + (d.y >= 0 ? rise : -rise)};
+}
+
 }  // namespace engine

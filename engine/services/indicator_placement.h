@@ -19,4 +19,8 @@ struct IndicatorPlacement {
 IndicatorPlacement place_indicator(const Vec3& viewport, const Vec3& camera_local, const Vec2& screen_size,
                                    float edge_buffer);
 
+// An in-view mark moved, straight up or down (whichever is nearer), out of the circle of `radius`
+// about `centre`, so it never covers what sits there (the crosshair).
+Vec2 keep_clear_of(const Vec2& position, const Vec2& centre, float radius);
+
 }  // namespace engine

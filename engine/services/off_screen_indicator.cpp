@@ -150,6 +150,9 @@ void OffScreenIndicator::place(Mark& mark, Camera* camera) {
     } else {
         image->sprite = look.on_screen ? look.on_screen : default_sprite();
         icon->transform().set_local_euler_angles({0, 0, 0});
+        const float h = static_cast<float>(screen.height());
+        mark.placement.position = keep_clear_of(mark.placement.position + Vec2(0, look.lift * h),
+                                                screen.size() * 0.5f, look.keep_clear * h);
     }
     if (auto* rect = icon->get_component<RectTransform>()) rect->set_position(mark.placement.position);
 }

@@ -33,13 +33,17 @@ struct IndicatorStyle {
     Color color{1, 0.25f, 0.2f, 1};
     Vec2 size{36, 36};           // canvas units
     bool show_on_screen = true;  // false: only the edge arrow, nothing while in view
+    float lift = 0;        // in view: the mark this far above its target, in screen heights
+    float keep_clear = 0;  // in view: the mark kept this far from the screen's centre, in screen heights
 
     static void reflect(RecordBuilder<IndicatorStyle>& r) {
         r.field("on_screen", &IndicatorStyle::on_screen)
             .field("off_screen", &IndicatorStyle::off_screen)
             .field("color", &IndicatorStyle::color)
             .field("size", &IndicatorStyle::size)
-            .field("show_on_screen", &IndicatorStyle::show_on_screen);
+            .field("show_on_screen", &IndicatorStyle::show_on_screen)
+            .field("lift", &IndicatorStyle::lift)
+            .field("keep_clear", &IndicatorStyle::keep_clear);
     }
 };
 

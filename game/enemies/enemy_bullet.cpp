@@ -18,7 +18,8 @@ void Enemy_Bullet::on_collision_enter(const engine::Collision& collision) {
     if (spent_) return;
     spent_ = true;
     if (engine::GameObject* other = collision.game_object; other && other->name() == enemies::kPlayerName) {
-        enemies::damage_player(*other, Damage_Val);
+        // Back along its flight: the side it was fired from.
+        enemies::damage_player(*other, Damage_Val, transform().position() - transform().forward() * 10.0f);
     }
     world().destroy(game_object());
 }

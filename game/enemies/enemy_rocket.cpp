@@ -47,7 +47,7 @@ void Enemy_Rocket::Burst(engine::GameObject* struck) {
     spent_ = true;
     const engine::Vec3 at = transform().position();
     if (struck && struck->name() == enemies::kPlayerName) {
-        enemies::damage_player(*struck, Damage_Val);
+        enemies::damage_player(*struck, Damage_Val, at - transform().forward() * 10.0f);
     } else if (Blast_Radius > 0) {
         // The player's nearest collider decides: its body, not its feet, is what the blast reaches.
         engine::GameObject* player = nullptr;
@@ -63,7 +63,7 @@ void Enemy_Rocket::Burst(engine::GameObject* struck) {
         }
         if (player) {
             if (const float amount = splash_damage(nearest); amount > 0)
-                enemies::damage_player(*player, amount);
+                enemies::damage_player(*player, amount, at);
         }
     }
     if (Explosion) {

@@ -115,7 +115,7 @@ engine::Routine Grenade_Controller::Explode() {
         GameObject& object = c->game_object();
         const float d = glm::distance(at, object.transform().position());
         if (object.name() == enemies::kPlayerName) {
-            if (const float amount = player_damage(d); amount > 0) enemies::damage_player(object, amount);
+            if (const float amount = player_damage(d); amount > 0) enemies::damage_player(object, amount, at);
         }
         if (object.name() == "Enemy") {
             engine::log::info("Hit");

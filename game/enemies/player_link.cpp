@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "game/mission/hit_reports.h"
 
 namespace enemies {
 
@@ -11,7 +12,8 @@ engine::GameObject* find_player(engine::World& world) {
     return world.find(kPlayerName);
 }
 
-void damage_player(engine::GameObject& player, float amount) {
+void damage_player(engine::GameObject& player, float amount, const engine::Vec3& from) {
+    Hit_Reports::of(player.world()).report(from);
     player.send_message("Damage", amount, engine::SendOptions::DontRequireReceiver);
 }
 

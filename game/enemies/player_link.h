@@ -19,7 +19,9 @@ inline constexpr const char* kPlayerName = "PlayerController";
 engine::GameObject* find_player(engine::World& world);
 
 // Hurts the player by `amount` (before its armour).
-void damage_player(engine::GameObject& player, float amount);
+// `from` is where the hit came from (the shooter's side of a bullet, a blast's centre), for the
+// HUD's damage-direction marks.
+void damage_player(engine::GameObject& player, float amount, const engine::Vec3& from);
 
 // Clears the player controller's `Enemy_Dis_Check`, so coming near soldiers wakes nobody again.
 void clear_proximity_alert(engine::World& world);

@@ -2,11 +2,14 @@
 
 #include "engine/core/registry.h"
 #include "game/player/camerarotate.h"
+#include "game/player/damage_marks.h"
+#include "game/player/end_panel.h"
 #include "game/player/joystick.h"
 #include "game/player/ladder.h"
 #include "game/player/pickups.h"
 #include "game/player/playercontroller.h"
 #include "game/player/playerrotate.h"
+#include "game/player/throwables/register.h"
 #include "game/player/ui_controller.h"
 #include "game/player/weaponselector.h"
 #include "game/player/weapons/register.h"
@@ -20,8 +23,11 @@ void register_player_types() {
     registry.add<weaponselector>("weaponselector");
     registry.add<Joystick>("Joystick");
     registry.add<UI_Controller>("UI_Controller");
+    registry.add<Damage_Marks>("Damage_Marks");
+    registry.add<End_Panel>("End_Panel");
     registry.add<TriggerClip>("TriggerClip");
     registry.add<TriggerWeapon>("TriggerWeapon");
     registry.add<grenadepickup>("grenadepickup");
+    register_throwable_types();
     register_weapon_types();
 }

@@ -38,6 +38,7 @@ void UI_Controller::reflect(engine::TypeBuilder<UI_Controller>& t) {
         .field("LoadLvl_Val", &UI_Controller::LoadLvl_Val)
         .field("Aim_On", &UI_Controller::Aim_On)
         .field("Crouch_On", &UI_Controller::Crouch_On)
+        .field("Start_Cash", &UI_Controller::Start_Cash)
         .field("Fire", &UI_Controller::Fire)
         .field("Mele", &UI_Controller::Mele)
         .field("Reload", &UI_Controller::Reload)
@@ -71,6 +72,8 @@ void UI_Controller::reflect(engine::TypeBuilder<UI_Controller>& t) {
 
 void UI_Controller::start() {
     if (!Instance) Instance = this;
+    // The default the reward is added to.
+    Start_Cash = prefs().get_int(keys::Cash, 1500);
     if (prefs().get_int(keys::Music, 1) == 1) {
         if (auto* music = get_component<engine::AudioSource>()) music->play();
     }

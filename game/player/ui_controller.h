@@ -37,6 +37,7 @@ class UI_Controller : public engine::Component {
     // Shown while the aim and crouch toggles are on (the buttons' lit rings).
     engine::Ref<engine::GameObject> Aim_On;
     engine::Ref<engine::GameObject> Crouch_On;
+    int32_t Start_Cash = 0;  // "Cash" as the level started, for the end panel's earnings
 
     // Request flags; false when the scene starts.
     bool Fire = false;           // fire button held

@@ -1,3 +1,4 @@
+#include "game/mission/hit_reports.h"
 #include "soldier_scene.h"
 
 using engine::GameObject;
@@ -70,6 +71,11 @@ TEST_F(Projectiles, ABulletHurtsThePlayerOnceAndEnds) {
     ASSERT_TRUE(run_until([&] { return bullet.empty(); }, 1));
     ASSERT_EQ(player_controller->hits.size(), 1u);
     EXPECT_FLOAT_EQ(player_controller->hits[0], s->Damage_V);
+    // The hit is reported from the shooter's side, for the HUD's damage-direction mark.
+    const std::vector<Vec3> reports = Hit_Reports::of(world).take();
+    ASSERT_EQ(reports.size(), 1u);
+    const Vec3 at = player_controller->game_object().transform().position();
+    EXPECT_GT(glm::dot(glm::normalize(reports[0] - at), glm::normalize(s.object->transform().position() - at)), 0.95f);
 }
 
 TEST_F(Projectiles, ABulletThatMeetsAnythingElseEndsHarmlessly) {
@@ -144,6 +150,8 @@ TEST_F(Projectiles, RocketSplashFallsOffWithDistance) {
     burst.Burst(nullptr);
     ASSERT_EQ(player_controller->hits.size(), 1u);
     EXPECT_NEAR(player_controller->hits[0], 12.5f, 0.05f);
+    // A blast is reported from where it burst.
+    EXPECT_EQ(Hit_Reports::of(world).take(), std::vector<Vec3>{Vec3(2, 0.9f, 0)});
     driver.step();
     EXPECT_TRUE(spent.empty());
 }

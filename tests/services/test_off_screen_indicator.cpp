@@ -178,4 +178,27 @@ TEST_F(IndicatorScene, WithoutACameraNothingIsShown) {
     EXPECT_FALSE(indicator->view(t.transform()).visible);
 }
 
+// The enemies' look: in view, the mark sits a little above its target and never on the crosshair
+// (a circle about the screen's centre); off screen the edge arrow is unchanged.
+TEST_F(IndicatorScene, AnInViewMarkIsLiftedAndKeptOffTheCrosshair) {
+    indicator->styles[0].lift = 0.05f;         // 36 pixels on 720
+    indicator->styles[0].keep_clear = 0.1f;    // 72 pixels
+    GameObject& aimed_at = target("Aimed_At", {0, 0, 10});      // straight under the crosshair
+    GameObject& just_below = target("Just_Below", {0, -1, 10});  // its mark would fall under the centre
+    GameObject& aside = target("Aside", {5, 0, 10});            // far from the centre: only lifted
+    GameObject& right = target("Right", {40, 0, 10});           // off screen
+    for (GameObject* t : {&aimed_at, &just_below, &aside, &right}) indicator->add_indicator(t->transform(), 0);
+    driver.step();
+    EXPECT_NEAR(drawn_at(aimed_at).x, 640, 0.5f);
+    EXPECT_NEAR(drawn_at(aimed_at).y, 360 + 72, 0.5f);
+    const Vec2 below = drawn_at(just_below);
+    EXPECT_GE(glm::distance(below, Vec2(640, 360)), 72 - 0.5f);
+    EXPECT_LT(below.y, 360) << "a mark under the centre is pushed down, not across the crosshair";
+    const OffScreenIndicator::MarkView side = indicator->view(aside.transform());
+    ASSERT_FALSE(side.placement.off_screen);
+    EXPECT_GT(drawn_at(aside).x, 640 + 72);
+    EXPECT_NEAR(drawn_at(aside).y, 360 + 36, 0.5f);
+    EXPECT_NEAR(drawn_at(right).y, 360, 0.5f);
+}
+
 }  // namespace

@@ -106,9 +106,37 @@ Obj end_panel(const std::string& name, const std::string& title, const std::stri
         box.child(panel_button("Restart", -120, y, 220, "RESTART", "Restart", kPanelButton));
         box.child(panel_button("Home", 120, y, 220, "HOME", "Home", kPanelQuiet));
     }
+    // The level's figures, filled by End_Panel while the panel shows.
+    const char* const figures[] = {"Cash_Earned", "Balance", "Kills", "Time_Taken"};
+    J fields = J::object();
+    for (int i = 0; i < 4; ++i) {
+        const double x = i % 2 == 0 ? -170 : 170, row = i < 2 ? -205 : -250;
+        box.child(Obj(figures[i])
+                      .comp("RectTransform", rect(0.5, 1, x, row, 330, 40))
+                      .comp("Text", text("", 24, color(0.95, 0.93, 0.85))));
+        fields[figures[i]] = std::string(hud::kCanvas) + "/" + name + "/Box/" + figures[i];
+    }
     Obj p = modal(name, title, 720, 460, accent, box);
+    p.comp("End_Panel", fields);
     p.child(std::move(box));
     return p;
+}
+
+// A pool of marks, each shown at the screen edge toward a hit's origin (Damage_Marks places them).
+Obj damage_marks() {
+    Obj holder("Damage_Marks");
+    J fields = J::object();
+    J marks = J::array();
+    for (int i = 0; i < 6; ++i) {
+        marks.push_back(std::string(hud::kDamageMarks) + "/Mark[" + std::to_string(i) + "]");
+        Obj mark("Mark");
+        mark.inactive();
+        mark.comp("RectTransform", rect(0, 0, 0, 0, 150, 150)).comp("Image", image(color(1, 1, 1, 0.9), hud::kHitMark));
+        holder.child(std::move(mark));
+    }
+    fields["Marks"] = marks;
+    holder.comp("Damage_Marks", fields);
+    return holder;
 }
 
 Obj paused_panel() {
@@ -305,15 +333,26 @@ J hud_fields() {
 
 Obj build_canvas() {
     Obj canvas(hud::kCanvas);
-    canvas.layer("UI").comp("Canvas");
+    // The menu's HUD size and marker colour, applied at the level's start.
+    J chosen = J::object();
+    chosen["Groups"] = J::array({hud::kControls, hud::kStats});
+    chosen["Markers"] = std::string(hud::kHud) + "/Indicators";
+    canvas.layer("UI").comp("Canvas").comp("Hud_Settings", chosen);
 
     Obj hud_root("HUD");
     hud_root.comp("UI_Controller", hud_fields());
+    // The level's music: the HUD's start plays it while "Music" is 1.
+    J music = J::object();
+    music["clip"] = "sounds/game_music.wav";
+    music["loop"] = true;
+    music["volume"] = 0.45;
+    hud_root.comp("AudioSource", music);
     J pain = J::object();
     pain["color"] = color(1, 1, 1, 1);
     pain["raycast_target"] = false;
     pain["texture"] = kPainTexture;
     hud_root.child(Obj("Pain_Flash").comp("RawImage", pain));
+    hud_root.child(damage_marks());
     hud_root.child(stats());
     hud_root.child(controls());
     J marks = J::object();
@@ -321,7 +360,9 @@ Obj build_canvas() {
     style["on_screen"] = "builtin/ring";
     style["off_screen"] = "builtin/circle";
     style["color"] = color(1, 0.25, 0.18, 0.9);
-    style["size"] = vec2(30, 30);
+    style["size"] = vec2(18, 18);
+    style["lift"] = 0.03;
+    style["keep_clear"] = 0.075;
     marks["styles"] = J::array({std::move(style)});
     marks["edge_buffer"] = 44;
     hud_root.child(Obj("Indicators").comp("OffScreenIndicator", marks));
@@ -387,6 +428,7 @@ void add_hud_assets(Files& files) {
     files.add(kFaderAnimator, fader);
 
     files.add_bytes(hud::kBloodScreen, blood_screen_png());
+    files.add_bytes(hud::kHitMark, hit_mark_png());
     files.add_bytes(kPainTexture, pain_vignette_png());
 }
 

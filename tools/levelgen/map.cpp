@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/levelgen/effects.h"
 #include "tools/levelgen/geometry.h"
 #include "tools/levelgen/land.h"
 #include "tools/levelgen/meshes.h"
@@ -391,6 +392,7 @@ Obj build_map() {
     map.child(enemy_base());
     map.child(lamps());
     map.child(build_land());
+    add_map_effects(map);
     return map;
 }
 

@@ -66,6 +66,17 @@ struct Rgba {
 
 }  // namespace
 
+std::string hit_mark_png() {
+    return png([](double u, double v) {
+        // v grows downward in the picture: a circle's top arc, its centre below the picture.
+        const double d = std::sqrt(u * u + (v - 1.6) * (v - 1.6));
+        const double along = std::atan2(u, 1.6 - v);  // 0 straight up
+        const double width = 0.16 * (1 - smoothstep(0.12, 0.42, std::abs(along)));
+        const double a = width <= 0 ? 0 : 1 - smoothstep(width * 0.5, width, std::abs(d - 2.2));
+        return Rgba{0.95, 0.12, 0.08, a};
+    });
+}
+
 std::string pain_vignette_png() {
     return png([](double u, double v) {
         const double d = std::sqrt(u * u + v * v);

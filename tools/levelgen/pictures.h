@@ -9,5 +9,7 @@ namespace levelgen {
 std::string pain_vignette_png();
 // A dark red veil, heavier toward the edges, with blotches: the failure fade's picture.
 std::string blood_screen_png();
+// A red arc, thick in the middle and thin at its ends, pointing up: a damage-direction mark.
+std::string hit_mark_png();
 
 }  // namespace levelgen
