@@ -48,6 +48,9 @@ class UI_Controller : public engine::Component {
     bool Aim_Chk = false;        // remembered state of the aim toggle
     bool Crouch_Chk = false;     // crouch toggle, copied into the player's crouch every frame
 
+    // A colour-blind-safe look for the enemy markers, chosen in the menu's settings ("Colour_Safe").
+    static constexpr engine::Color kColourSafeMarker{1, 0.82f, 0.1f, 0.95f};
+
     void start() override;
     void update() override;
 
@@ -56,7 +59,13 @@ class UI_Controller : public engine::Component {
     void Stop_Fire_Weapon();
     void Mele_Attack();
     void Stop_Mele_Attack();
+    // With "Aim_Hold" 1 the aim button aims while held (Aim_Down / Aim_Up) and a tap does nothing;
+    // "Crouch_Hold" likewise for crouching. Otherwise a tap toggles, as always.
     void Aim_Weapon();
+    void Aim_Down();
+    void Aim_Up();
+    void Crouch_Down();
+    void Crouch_Up();
     // Ends aiming but leaves the toggle's memory alone.
     void Stop_Aim_Weapon();
     void Crouch();
@@ -89,4 +98,7 @@ class UI_Controller : public engine::Component {
     // Time on, "AR" cleared (armour lasts one level), the loading view up and the loader started.
     void leave(int32_t scene);
     void show_health();
+    // The canvas scaled by "HUD_Scale" as far as this screen's shape lets the layout stay clear.
+    void scale_canvas();
+    bool hold(const char* key) const;
 };

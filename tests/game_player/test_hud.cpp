@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/content/content.h"
+#include "engine/services/off_screen_indicator.h"
 #include "game/mission/keys.h"
 #include "player_scene.h"
 
@@ -199,6 +200,56 @@ TEST(HudGrenade, TheButtonFollowsTheSavedCountAsTheHudReadsIt) {
     hud.prefs.set_int(keys::Grenades_Count, -1);
     hud.steps();
     EXPECT_FALSE(hud.grenade->interactable);
+}
+
+TEST(HudToggles, AimAndCrouchToggleOnATapOrFollowTheButtonWhileHeldAsThePlayerChose) {
+    struct Case {
+        const char* key;
+        bool UI_Controller::*flag;
+        void (UI_Controller::*tap)();
+        void (UI_Controller::*down)();
+        void (UI_Controller::*up)();
+    } cases[] = {{keys::Aim_Hold, &UI_Controller::Aim_Chk, &UI_Controller::Aim_Weapon, &UI_Controller::Aim_Down,
+                  &UI_Controller::Aim_Up},
+                 {keys::Crouch_Hold, &UI_Controller::Crouch_Chk, &UI_Controller::Crouch, &UI_Controller::Crouch_Down,
+                  &UI_Controller::Crouch_Up}};
+    for (const Case& c : cases) {
+        Hud hud;
+        UI_Controller& ui = *hud.hud;
+        // A button's press, then its release, then the click the release makes.
+        auto press_and_release = [&] {
+            (ui.*c.down)();
+            const bool held = ui.*c.flag;
+            (ui.*c.up)();
+            (ui.*c.tap)();
+            return held;
+        };
+        // Tap (the default): the click toggles, press and release change nothing.
+        EXPECT_FALSE(press_and_release()) << c.key;
+        EXPECT_TRUE(ui.*c.flag) << c.key;
+        EXPECT_TRUE(press_and_release()) << c.key << ": on from the first tap until this click";
+        EXPECT_FALSE(ui.*c.flag) << c.key;
+        // Hold: on while pressed, off at the release, and the click does nothing.
+        hud.prefs.set_int(c.key, 1);
+        EXPECT_TRUE(press_and_release()) << c.key;
+        EXPECT_FALSE(ui.*c.flag) << c.key;
+    }
+    // Aiming follows the toggle's memory in both modes.
+    Hud hud;
+    hud.hud->Aim_Weapon();
+    EXPECT_TRUE(hud.hud->Aim);
+}
+
+TEST(HudMarkers, TheColourSafeChoiceRecoloursTheEnemyMarkers) {
+    for (const int safe : {0, 1}) {
+        Hud hud;
+        auto& markers = hud.object("Indicators").add_component<engine::OffScreenIndicator>();
+        markers.styles.resize(1);
+        const engine::Color red = markers.styles[0].color;
+        hud.prefs.set_int(keys::Colour_Safe, safe);
+        hud.steps();
+        EXPECT_EQ(markers.styles[0].color, safe ? UI_Controller::kColourSafeMarker : red) << safe;
+    }
 }
 
 TEST(HudPause, PauseAndSettingsStopTimeAndResumeClosesBothPanels) {
