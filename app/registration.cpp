@@ -15,6 +15,7 @@
 #include "engine/services/off_screen_indicator.h"
 #include "engine/ui/ui_assets.h"
 #include "engine/ui/ui_types.h"
+#include "game/effects/register.h"
 #include "game/enemies/register.h"
 #include "game/frontend/main_menu.h"
 #include "game/mission/game_controller.h"
@@ -56,6 +57,7 @@ void register_everything(engine::AssetRegistry& assets) {
     engine::register_content_components();
     register_mission_types();
     register_enemy_types();
+    register_effect_types();
     register_player_types();
     register_frontend_types();
 }

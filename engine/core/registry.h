@@ -184,6 +184,13 @@ public:
         });
     }
 
+    // A method that takes whatever argument comes (none, int, float, string or object) and reads
+    // it itself: for a receiver that answers one message sent with different argument types.
+    TypeBuilder& method(std::string name, void (T::*fn)(const Arg&)) {
+        return add_method(std::move(name), ArgKind::None,
+                          [fn](Component& c, const Arg& arg) { (static_cast<T&>(c).*fn)(arg); });
+    }
+
 private:
     TypeBuilder& add_method(std::string name, ArgKind kind, std::function<void(Component&, const Arg&)> call) {
         MethodInfo m{name, kind, std::move(call)};

@@ -144,7 +144,6 @@ void OffScreenIndicator::place(Mark& mark, Camera* camera) {
     const bool show = mark.placement.off_screen || look.show_on_screen;
     icon->set_active(show);
     if (!show) return;
-    image->color = look.color;
     if (mark.placement.off_screen) {
         image->sprite = look.off_screen ? look.off_screen : default_sprite();
         icon->transform().set_local_euler_angles({0, 0, mark.placement.angle});

@@ -2,8 +2,10 @@
 
 #include "game/enemies/enemy_bullet.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_indicator.h"
 #include "game/enemies/enemy_rocket.h"
 #include "game/enemies/grenade_controller.h"
+#include "game/enemies/spawner.h"
 
 void register_enemy_types() {
     auto& registry = engine::Registry::instance();
@@ -11,4 +13,6 @@ void register_enemy_types() {
     registry.add<Enemy_Bullet>("Enemy_Bullet");
     registry.add<Enemy_Rocket>("Enemy_Rocket");
     registry.add<Grenade_Controller>("Grenade_Controller");
+    registry.add<Enemy_Indicator>("Enemy_Indicator");
+    registry.add<Spawner>("Spawner");
 }

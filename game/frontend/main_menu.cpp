@@ -15,6 +15,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/frontend/ads_requests.h"
+#include "game/frontend/hud_settings.h"
 #include "game/frontend/level_loader.h"
 #include "game/frontend/pref_controls.h"
 #include "game/mission/keys.h"
@@ -130,6 +131,7 @@ void register_frontend_types() {
     registry.add<Main>("Main");
     registry.add<Pref_Choice>("Pref_Choice");
     registry.add<Pref_Slider>("Pref_Slider");
+    registry.add<Hud_Settings>("Hud_Settings");
 }
 
 GameObject& Main::panel(int32_t index) const { return entry(Panels, static_cast<size_t>(index), "Panels"); }

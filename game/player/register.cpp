@@ -9,6 +9,7 @@
 #include "game/player/pickups.h"
 #include "game/player/playercontroller.h"
 #include "game/player/playerrotate.h"
+#include "game/player/throwables/register.h"
 #include "game/player/ui_controller.h"
 #include "game/player/weaponselector.h"
 #include "game/player/weapons/register.h"
@@ -27,5 +28,6 @@ void register_player_types() {
     registry.add<TriggerClip>("TriggerClip");
     registry.add<TriggerWeapon>("TriggerWeapon");
     registry.add<grenadepickup>("grenadepickup");
+    register_throwable_types();
     register_weapon_types();
 }

@@ -7,10 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/screen.h"
 #include "engine/input/input.h"
-#include "engine/services/off_screen_indicator.h"
-#include "engine/ui/canvas.h"
 #include "engine/prefs/prefs.h"
 #include "game/frontend/ads_requests.h"
 #include "game/frontend/level_loader.h"
@@ -89,32 +86,10 @@ void UI_Controller::start() {
     if (prefs().get_int(keys::Grenades_Count, 0) <= 0 && Grenade_Btn) Grenade_Btn->interactable = false;
     if (prefs().get_int(keys::MD, 0) == 0 && Medkit_Btn) Medkit_Btn->interactable = false;
     ads::request(world(), "HideAllBannerAds");
-    if (prefs().get_int(keys::Colour_Safe, 0) == 1) {
-        if (auto* markers = engine::OffScreenIndicator::Instance.get(); markers && !markers->styles.empty()) {
-            markers->styles[0].color = kColourSafeMarker;
-        }
-    }
 }
 
 bool UI_Controller::hold(const char* key) const {
     return prefs().get_int(key, 0) == 1;
-}
-
-void UI_Controller::scale_canvas() {
-    auto* canvas = game_object().get_component_in_parent<engine::Canvas>();
-    if (!canvas) return;
-    const engine::Vec2 screen = world().extension<engine::Screen>().size();
-    if (screen.x <= 0 || screen.y <= 0) return;
-    // The layout is made at 1280 x 720 and stays clear down to a canvas of 1000 x 590 units.
-    const engine::Vec2 base{1280, 720};
-    const float wanted = std::clamp(prefs().get_float(keys::HUD_Scale, 1), 0.75f, 1.25f);
-    // Screen pixels per canvas unit at scale 1, as the canvas blends width and height.
-    const float m = canvas->match_width_or_height;
-    const float unit = std::exp2((1 - m) * std::log2(screen.x / base.x) + m * std::log2(screen.y / base.y));
-    const float room = std::min(screen.x / unit / 1000.0f, screen.y / unit / 590.0f);
-    const float scale = std::max(std::min(wanted, room), std::min(1.0f, wanted));
-    const engine::Vec2 reference = base / scale;
-    if (canvas->reference_resolution != reference) canvas->reference_resolution = reference;
 }
 
 void UI_Controller::update() {
@@ -134,7 +109,6 @@ void UI_Controller::update() {
     place(Aim_Y.get(), keys::Y_Val);
     if (prefs().get_int(keys::Grenades_Count, 2) < 0 && Grenade_Btn) Grenade_Btn->interactable = false;
     show_health();
-    scale_canvas();
     if (engine::GameObject* lit = Aim_On.get(); lit && lit->active_self() != Aim_Chk) lit->set_active(Aim_Chk);
     if (engine::GameObject* lit = Crouch_On.get(); lit && lit->active_self() != Crouch_Chk) lit->set_active(Crouch_Chk);
 }

@@ -48,9 +48,6 @@ class UI_Controller : public engine::Component {
     bool Aim_Chk = false;        // remembered state of the aim toggle
     bool Crouch_Chk = false;     // crouch toggle, copied into the player's crouch every frame
 
-    // A colour-blind-safe look for the enemy markers, chosen in the menu's settings ("Colour_Safe").
-    static constexpr engine::Color kColourSafeMarker{1, 0.82f, 0.1f, 0.95f};
-
     void start() override;
     void update() override;
 
@@ -98,7 +95,5 @@ class UI_Controller : public engine::Component {
     // Time on, "AR" cleared (armour lasts one level), the loading view up and the loader started.
     void leave(int32_t scene);
     void show_health();
-    // The canvas scaled by "HUD_Scale" as far as this screen's shape lets the layout stay clear.
-    void scale_canvas();
     bool hold(const char* key) const;
 };

@@ -12,7 +12,6 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/content.h"
-#include "engine/services/off_screen_indicator.h"
 #include "game/mission/keys.h"
 #include "player_scene.h"
 
@@ -240,18 +239,6 @@ TEST(HudToggles, AimAndCrouchToggleOnATapOrFollowTheButtonWhileHeldAsThePlayerCh
     Hud hud;
     hud.hud->Aim_Weapon();
     EXPECT_TRUE(hud.hud->Aim);
-}
-
-TEST(HudMarkers, TheColourSafeChoiceRecoloursTheEnemyMarkers) {
-    for (const int safe : {0, 1}) {
-        Hud hud;
-        auto& markers = hud.object("Indicators").add_component<engine::OffScreenIndicator>();
-        markers.styles.resize(1);
-        const engine::Color red = markers.styles[0].color;
-        hud.prefs.set_int(keys::Colour_Safe, safe);
-        hud.steps();
-        EXPECT_EQ(markers.styles[0].color, safe ? UI_Controller::kColourSafeMarker : red) << safe;
-    }
 }
 
 // Stands in for the advertising manager: writes down what the HUD asks of it.

@@ -1,5 +1,6 @@
 #include "tools/levelgen/content.h"
 
+#include "tools/levelgen/effects.h"
 #include "tools/levelgen/hud.h"
 #include "tools/levelgen/levels.h"
 #include "tools/levelgen/map.h"
@@ -7,6 +8,7 @@
 #include "tools/levelgen/meshes.h"
 #include "tools/levelgen/rig.h"
 #include "tools/levelgen/soldiers.h"
+#include "tools/levelgen/throwables.h"
 #include "tools/levelgen/weapons.h"
 
 namespace levelgen {
@@ -18,6 +20,8 @@ Files generate() {
     add_hud_assets(files);
     add_view_animations(files);
     add_soldiers(files);
+    add_effects(files);
+    add_throwables(files);
     add_weapon_assets(files);
     files.add("scenes/game.json", build_game_scene());
     add_menu_assets(files);

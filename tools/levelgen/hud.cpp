@@ -279,7 +279,7 @@ Obj controls() {
     c.child(toggle_button("Crouch", -300, 205, 90, dark, "CROUCH", "Crouch", "Crouch_Down", "Crouch_Up"));
     c.child(button("Jump", -135, 305, 96, dark, "JUMP", "", "Jump_Press", "Jump_Release"));
     c.child(button("Melee", -260, 320, 86, dark, "MELEE", "", "Mele_Attack", "Stop_Mele_Attack"));
-    c.child(button("Reload", -60, 400, 86, dark, "RELOAD", "Relaod_Weapon"));
+    c.child(button("Reload", -55, 410, 86, dark, "RELOAD", "Relaod_Weapon"));
     // The throw button carries the grenades owned (the saved count every throw spends).
     Obj grenade = button("Grenade", -180, 420, 86, color(0.22, 0.3, 0.16, 0.6), "GRENADE", "Grenade_Attack");
     Obj badge("Badge");
@@ -335,7 +335,11 @@ J hud_fields() {
 
 Obj build_canvas() {
     Obj canvas(hud::kCanvas);
-    canvas.layer("UI").comp("Canvas");
+    // The menu's HUD size and marker colour, applied at the level's start.
+    J chosen = J::object();
+    chosen["Groups"] = J::array({hud::kControls, hud::kStats});
+    chosen["Markers"] = std::string(hud::kHud) + "/Indicators";
+    canvas.layer("UI").comp("Canvas").comp("Hud_Settings", chosen);
 
     Obj hud_root("HUD");
     hud_root.comp("UI_Controller", hud_fields());

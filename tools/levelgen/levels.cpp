@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelgen/effects.h"
 #include "tools/levelgen/hud.h"
 #include "tools/levelgen/map.h"
 #include "tools/levelgen/rig.h"
@@ -106,6 +107,8 @@ Obj build_levels() {
             for (const Soldier& s : wave) level.child_json(soldier(s, path, true));
         }
         for (const CoverPoint& c : l.cover) level.child(Obj(c.name).pos({c.x, 0, c.z}));
+        // Level 2 drops supplies into the container yard once its fight thins out.
+        if (i == 1) level.child(supply_spawner({40, 0, -30}));
         root.child(std::move(level));
     }
     return root;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/levelgen/effects.h"
 #include "tools/levelgen/geometry.h"
 #include "tools/levelgen/meshes.h"
 
@@ -389,6 +390,7 @@ Obj build_map() {
     map.child(storage_area());
     map.child(enemy_base());
     map.child(lamps());
+    add_map_effects(map);
     return map;
 }
 

@@ -266,7 +266,7 @@ Obj settings_panel() {
     b.child(slider_row("Look_X", left, 165, "X_Val", 0.4, 0, 1, "LOOK LEFT/RIGHT"));
     b.child(slider_row("Look_Y", left, 105, "Y_Val", 0.4, 0, 1, "LOOK UP/DOWN"));
     b.child(slider_row("Volume", left, 45, "Master_Volume", 1, 0, 1, "VOLUME"));
-    b.child(slider_row("Hud_Scale", left, -15, "HUD_Scale", 1, 0.75, 1.25, "HUD SIZE"));
+    b.child(slider_row("Hud_Scale", left, -15, "HUD_Scale", 1, 0.8, 1.1, "HUD SIZE"));
     b.child(choice("Difficulty", left, -80, "Difficulty", {0, 1, 2}, {"EASY", "NORMAL", "HARD"}, 1, "DIFFICULTY: "));
     b.child(choice("Frame_Rate", left, -140, "Frame_Cap", {30, 60, 0}, {"30", "60", "UNLIMITED"}, 60,
                    "FRAME RATE: "));

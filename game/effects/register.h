@@ -1,0 +1,3 @@
+#pragma once
+// Makes the world effects known to content by name.
+void register_effect_types();
