@@ -215,12 +215,13 @@ void Input::handle_event(const SDL_Event& e) {
     queue_.push_back(std::move(ev));
 }
 
-void Input::inject_touch(int64_t id, TouchPhase phase, Vec2 position) {
+void Input::inject_touch(int64_t id, TouchPhase phase, Vec2 position, bool mouse) {
     Event ev{};
     ev.kind = Event::TouchEvent;
     ev.id = id;
     ev.phase = phase;
     ev.position = position;
+    ev.mouse = mouse;
     queue_.push_back(ev);
 }
 
@@ -241,7 +242,7 @@ void Input::apply(const Event& e) {
                     // The platform reused an id whose end we missed: the old touch ends here.
                     it->phase = TouchPhase::Canceled;
                 }
-                touches_.push_back(Touch{e.id, TouchPhase::Began, e.position, {0, 0}});
+                touches_.push_back(Touch{e.id, TouchPhase::Began, e.position, {0, 0}, e.mouse || e.id == kMouseFinger});
                 return;
             }
             if (it == touches_.end()) return;  // movement of a touch we never saw begin

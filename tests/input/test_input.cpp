@@ -87,11 +87,23 @@ TEST_F(InputTest, ATapBetweenTwoFramesIsSeenToBeginThenToEnd) {
     EXPECT_EQ(input.touch_count(), 0);
 }
 
+TEST_F(InputTest, EachTouchSaysWhetherAFingerOrTheDesktopDrivesIt) {
+    input.handle_event(finger(SDL_FINGERDOWN, 7, 0.8f, 0.5f));
+    input.inject_touch(20, TouchPhase::Began, {100, 100});
+    input.inject_touch(21, TouchPhase::Began, {200, 100}, true);  // the desktop's look finger
+    world.step(0.016f);
+    ASSERT_EQ(input.touch_count(), 3);
+    EXPECT_FALSE(input.touches()[0].mouse);
+    EXPECT_FALSE(input.touches()[1].mouse) << "a scripted touch is a finger";
+    EXPECT_TRUE(input.touches()[2].mouse);
+}
+
 TEST_F(InputTest, TheMouseIsOneFingerWhileItsButtonIsHeld) {
     input.handle_event(mouse_button(true, 900, 100));
     world.step(0.016f);
     ASSERT_EQ(input.touch_count(), 1);
     EXPECT_EQ(input.touches()[0].position, Vec2(900, 400));
+    EXPECT_TRUE(input.touches()[0].mouse) << "the mouse finger says so";
     EXPECT_TRUE(input.get_button("Fire1"));
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;

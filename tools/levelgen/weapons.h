@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelgen/anim.h"
 #include "tools/levelgen/doc.h"
 
 namespace levelgen {
@@ -40,5 +41,9 @@ Obj build_grenade_hand();
 J resolver_fields();
 // Clips, templates and materials of the weapons.
 void add_weapon_assets(Files& files);
+// "anim/weapons/<kind>_<what>.clip.json", where a weapon kind's clips are.
+std::string clip_path(const std::string& kind, const std::string& what);
+// A pose of a weapon slot's "Model".
+Pose model_pose(const V3& rotation, const V3& position);
 
 }  // namespace levelgen

@@ -37,8 +37,10 @@ void throwgrenade::throwstuff() {
     if (!inventory) {
         if (engine::GameObject* p = player.get()) inventory = p->get_component<weaponselector>();
     }
+    // One throw at a time. The hand's clip cannot tell: it starts by itself as the hand is shown,
+    // just before this message arrives.
+    if (routine_count() > 0) return;
     engine::ClipPlayer* clips = myanimation.get();
-    if (clips && clips->is_playing()) return;
     if (throwables::count(*this, keys::Grenades_Count) < 1) return;
     throwables::use_one(*this, keys::Grenades_Count);
     start_routine(throw_routine(ejectdelay));

@@ -3,7 +3,7 @@
 // takes one grenade from the saved "Grenades_Count" (at once, when the throw
 // starts), plays its throw, and `ejectdelay` later lets the grenade go from
 // the hand with one push of (0, 0.25, 1) × `throwforce` in the hand's axes.
-// With no grenade saved, or while a throw plays, nothing happens.
+// With no grenade saved, or while a throw runs, nothing happens.
 #include "engine/anim/clip.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/content/asset.h"

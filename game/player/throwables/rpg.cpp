@@ -1,0 +1,86 @@
+#include "game/player/throwables/rpg.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/mission/keys.h"
+#include "game/player/throwables/counted.h"
+#include "game/player/weaponselector.h"
+
+void RPG::reflect(engine::TypeBuilder<RPG>& t) {
+    t.base<genericShooter>()
+        .field("rocket", &RPG::rocket)
+        .field("projectile", &RPG::projectile)
+        .field("projectilePos", &RPG::projectilePos);
+}
+
+int32_t RPG::saved() const {
+    return throwables::count(*this, keys::RPG_Count, kDefaultCount);
+}
+
+void RPG::show_rocket(bool shown) {
+    if (engine::GameObject* r = rocket.get()) r->set_active(shown);
+}
+
+void RPG::awake() {
+    genericShooter::awake();
+    ammo = saved() - 1;
+}
+
+void RPG::start() {
+    const int32_t n = saved();
+    ammo = n > 1 ? n - 1 : n;
+    // One rocket in the tube when there is one to load; an empty launcher shows 0, not its default.
+    currentammo = ammo > 0 ? 1 : 0;
+    clipSize = currentammo;
+    genericShooter::start();
+}
+
+void RPG::onstart() {
+    genericShooter::onstart();
+    if (!isreloading) show_rocket(saved() >= 1);
+}
+
+void RPG::update() {
+    genericShooter::update();
+    if (saved() <= 0) show_rocket(false);
+}
+
+bool RPG::ready_to_fire() const {
+    return saved() >= 1;
+}
+
+void RPG::shoot() {
+    show_rocket(false);
+    if (!projectile) {
+        engine::log::error(game_object().path() + ": RPG.projectile is not set: no rocket leaves the tube");
+    } else {
+        engine::GameObject* from = projectilePos.get();
+        const engine::Transform& at = from ? from->transform() : transform();
+        engine::GameObject& flying = world().instantiate(projectile->root(), at.position(), at.rotation());
+        throwables::ignore_player(flying, player.get());
+    }
+    throwables::use_one(*this, keys::RPG_Count, kDefaultCount);
+}
+
+void RPG::after_shot() {
+    ammo = saved();
+}
+
+engine::Routine RPG::reload_routine(float length) {
+    if (saved() < 1) co_return;
+    hold_switching(true);
+    isreloading = true;
+    canaim = false;
+    co_await engine::wait(0.2f * length);
+    show_rocket(true);
+    const int32_t loaded = std::min(clipSize, saved());
+    currentammo = loaded;
+    ammo -= loaded;
+    if (weaponselector* slots = inventory.get()) slots->UpdateCurrentWeaponAmmo(ammo);
+    co_await engine::wait(0.8f * length);
+    isreloading = false;
+    canaim = true;
+    hold_switching(false);
+}
