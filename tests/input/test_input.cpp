@@ -175,7 +175,7 @@ TEST(InputMap, BadMapsNameTheFileAndTheEntry) {
         const char* error;
     };
     const Case cases[] = {
-        {"{", "input.json: document: "},
+        {"{", "input.json: line 1, column 2: syntax error while parsing object key"},
         {R"({"buttons": {"Jump": {"keys": ["NoSuchKey"]}}})", "input.json: buttons/Jump: unknown key \"NoSuchKey\""},
         {R"({"buttons": {"Jump": {"keys": "Space"}}})", "input.json: buttons/Jump: \"keys\" must be an array of names"},
         {R"({"buttons": {"Fire1": {"mouse": ["thumb"]}}})", "input.json: buttons/Fire1: unknown mouse button \"thumb\""},
