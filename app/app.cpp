@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "app/diagnostics.h"
 #include "app/player_settings.h"
@@ -39,6 +40,10 @@ App::App(Options options) : options_(std::move(options)) {
         content.scenes().set_switch_observer([this](int index) { trace_->write({{"type", "scene"}, {"index", index}}); });
     }
     prefs_ = std::make_unique<engine::Prefs>(options_.prefs.empty() ? engine::Prefs::default_path() : options_.prefs);
+    // A path the user chose that is no store of ours is a mistake to report, not a run to play from memory.
+    if (!options_.prefs.empty() && !prefs_->refusal().empty()) {
+        throw std::runtime_error("--prefs " + options_.prefs + ": " + prefs_->refusal());
+    }
     world_.set_prefs(prefs_.get());
     if (trace_) trace_->watch(*prefs_);
     world_.extension<engine::Screen>().set_size(options_.width, options_.height);
@@ -136,11 +141,21 @@ int App::run_headless() {
     // Without --frames or --seconds a headless run ends with its script, or after one second.
     const double seconds = options_.seconds.value_or(frames ? 0.0 : (script_ ? 3600.0 : 1.0));
     double now = 0;
+    bool out_of_time = false;
     for (int i = 0;; ++i) {
-        if (frames ? i >= frames : now + 1e-9 >= seconds) break;
+        if (frames ? i >= frames : now + 1e-9 >= seconds) {
+            out_of_time = true;
+            break;
+        }
         if (!frame(now, dt)) break;
         now += dt;
         if (script_ && script_->done() && !options_.frames && !options_.seconds) break;
+    }
+    // Only the limit of a run given no length of its own can cut a script short; that is a failed
+    // run. The game quitting by itself (the exit confirmation) is not.
+    if (out_of_time && script_ && !script_->done() && !frames && !options_.seconds) {
+        throw ScriptError(options_.script + ": still running when the headless limit of " + std::to_string(int(seconds)) +
+                          " s of game time was reached");
     }
     if (!options_.screenshot.empty()) screenshot(options_.screenshot);
     std::printf("ran %llu frames, %.2f s of game time\n",

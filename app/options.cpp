@@ -2,7 +2,26 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <exception>
+#include <string>
+
 namespace app {
+
+namespace {
+
+// CLI11 reads "inf" and "nan" as numbers, and NaN passes every range check.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+        try {
+            return std::isfinite(std::stod(text)) ? std::string() : "must be a finite number";
+        } catch (const std::exception&) {
+            return std::string("must be a number");
+        }
+    },
+    "FINITE");
+
+}  // namespace
 
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
     CLI::App cli{"shooter: a first-person military shooter"};
@@ -13,11 +32,11 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     cli.add_option("--script", o.script, "Automation script (JSON Lines) to play")->check(CLI::ExistingFile);
     cli.add_option("--trace", o.trace, "Write a JSON Lines trace of the run to this file");
     cli.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", o.seconds, "Run this long (game clock headless, real clock in a window), then quit")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "Run this long (game clock headless, real clock in a window), then quit")->check(kFinite)->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to this file");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 7680));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 4320));
-    cli.add_option("--dt", o.dt, "Frame time of the headless run in seconds")->check(CLI::Range(0.001f, 0.5f));
+    cli.add_option("--dt", o.dt, "Frame time of the headless run in seconds")->check(kFinite)->check(CLI::Range(0.001f, 0.5f));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,8 +1,12 @@
 #include "app/automation/script.h"
 
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
+
+#include "engine/content/json_file.h"
 
 namespace app {
 
@@ -10,28 +14,52 @@ namespace {
 
 enum class Field { String, Number, Int, Bool, Any };
 
+// A field's type and, for numbers, the values it may hold. Every number has a
+// range: beyond it a value would be narrowed, or overflow somewhere downstream.
+struct Spec {
+    Field type;
+    double lo = 0, hi = 0;
+};
+
+constexpr double kInt32Min = -2147483648.0, kInt32Max = 2147483647.0;
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+// Screen pixels, far past any screen but well inside what the input maths handles.
+constexpr double kPixels = 100000;
+// A single timed action, and the clock an action may be due at: a day.
+constexpr double kLongestAction = 3600, kLatestStart = 86400;
+
+Spec text() { return {Field::String}; }
+Spec flag() { return {Field::Bool}; }
+Spec any() { return {Field::Any}; }
+Spec number(double lo, double hi) { return {Field::Number, lo, hi}; }
+Spec integer(double lo, double hi) { return {Field::Int, lo, hi}; }
+Spec pixels() { return number(-kPixels, kPixels); }
+Spec duration() { return number(0, kLongestAction); }
+
 // Required and optional fields of each action.
 struct Shape {
-    std::map<std::string, Field> required;
-    std::map<std::string, Field> optional;
+    std::map<std::string, Spec> required;
+    std::map<std::string, Spec> optional;
 };
 
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> s = {
-        {"tap", {{{"path", Field::String}}, {}}},
-        {"press", {{{"path", Field::String}}, {}}},
-        {"release", {{{"path", Field::String}}, {}}},
-        {"stick", {{{"x", Field::Number}, {"y", Field::Number}, {"for", Field::Number}}, {}}},
-        {"look", {{{"dx", Field::Number}, {"dy", Field::Number}, {"for", Field::Number}}, {}}},
-        {"touch", {{{"id", Field::Int}, {"phase", Field::String}, {"x", Field::Number}, {"y", Field::Number}}, {}}},
-        {"button", {{{"name", Field::String}, {"down", Field::Bool}}, {}}},
-        {"call", {{{"method", Field::String}}, {{"path", Field::String}, {"component", Field::String}, {"arg", Field::Any}}}},
-        {"set_pref", {{{"key", Field::String}}, {{"int", Field::Int}, {"float", Field::Number}, {"string", Field::String}}}},
+        {"tap", {{{"path", text()}}, {}}},
+        {"press", {{{"path", text()}}, {}}},
+        {"release", {{{"path", text()}}, {}}},
+        {"stick", {{{"x", pixels()}, {"y", pixels()}, {"for", duration()}}, {}}},
+        {"look", {{{"dx", pixels()}, {"dy", pixels()}, {"for", duration()}}, {}}},
+        {"touch", {{{"id", integer(0, kInt32Max)}, {"phase", text()}, {"x", pixels()}, {"y", pixels()}}, {}}},
+        {"button", {{{"name", text()}, {"down", flag()}}, {}}},
+        {"call", {{{"method", text()}}, {{"path", text()}, {"component", text()}, {"arg", any()}}}},
+        {"set_pref",
+         {{{"key", text()}},
+          {{"int", integer(kInt32Min, kInt32Max)}, {"float", number(-kFloatMax, kFloatMax)}, {"string", text()}}}},
         {"dump_prefs", {{}, {}}},
-        {"dump", {{}, {{"path", Field::String}, {"component", Field::String}}}},
-        {"screenshot", {{{"file", Field::String}}, {}}},
-        {"wait", {{{"seconds", Field::Number}}, {}}},
-        {"quit", {{}, {{"code", Field::Int}}}},
+        {"dump", {{}, {{"path", text()}, {"component", text()}}}},
+        {"screenshot", {{{"file", text()}}, {}}},
+        {"wait", {{{"seconds", duration()}}, {}}},
+        {"quit", {{}, {{"code", integer(0, 255)}}}},
     };
     return s;
 }
@@ -58,6 +86,17 @@ const char* type_name(Field f) {
     return "";
 }
 
+// The problem with a field's value, or "" when it fits its spec.
+std::string check_field(const std::string& name, const nlohmann::json& v, const Spec& spec) {
+    if (!has_type(v, spec.type)) return "\"" + name + "\" must be " + type_name(spec.type);
+    if (spec.type != Field::Number && spec.type != Field::Int) return "";
+    // An integer beyond 64 bits arrives as a double; compared as one it is still out of range.
+    const double value = v.get<double>();
+    if (value >= spec.lo && value <= spec.hi) return "";
+    return "\"" + name + "\" is " + v.dump() + ", outside " + engine::number_text(spec.lo) + " to " +
+           engine::number_text(spec.hi);
+}
+
 }  // namespace
 
 Script parse_script(std::istream& in, const std::string& file) {
@@ -71,22 +110,25 @@ Script parse_script(std::istream& in, const std::string& file) {
         };
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         if (text.find_first_not_of(" \t") != std::string::npos && text[text.find_first_not_of(" \t")] == '#') continue;
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) fail("not a JSON object");
+        engine::JsonProblem problem;
+        std::optional<nlohmann::json> parsed = engine::try_parse_json(text, problem);
+        if (!parsed) fail("column " + std::to_string(problem.offset + 1) + ": " + problem.reason);
+        nlohmann::json& doc = *parsed;
         if (!doc.is_object()) fail("expected a JSON object");
         if (!doc.contains("do") || !doc["do"].is_string()) fail("missing \"do\"");
         const std::string kind = doc["do"];
         auto shape = shapes().find(kind);
         if (shape == shapes().end()) fail("unknown action \"" + kind + "\"");
         std::set<std::string> known = {"do", "at", "after"};
-        for (const auto& [name, field] : shape->second.required) {
+        for (const auto& [name, spec] : shape->second.required) {
             known.insert(name);
             if (!doc.contains(name)) fail("\"" + kind + "\" needs \"" + name + "\"");
-            if (!has_type(doc[name], field)) fail("\"" + name + "\" must be " + type_name(field));
+            if (std::string why = check_field(name, doc[name], spec); !why.empty()) fail(why);
         }
-        for (const auto& [name, field] : shape->second.optional) {
+        for (const auto& [name, spec] : shape->second.optional) {
             known.insert(name);
-            if (doc.contains(name) && !has_type(doc[name], field)) fail("\"" + name + "\" must be " + type_name(field));
+            if (!doc.contains(name)) continue;
+            if (std::string why = check_field(name, doc[name], spec); !why.empty()) fail(why);
         }
         for (const auto& [name, value] : doc.items()) {
             if (!known.count(name)) fail("\"" + kind + "\" has no field \"" + name + "\"");
@@ -97,6 +139,7 @@ Script parse_script(std::istream& in, const std::string& file) {
             if (!doc[timing].is_number() || doc[timing].get<double>() < 0) {
                 fail(std::string("\"") + timing + "\" must be a number of seconds, at least 0");
             }
+            if (std::string why = check_field(timing, doc[timing], number(0, kLatestStart)); !why.empty()) fail(why);
         }
         if (doc.contains("at") && doc.contains("after")) fail("give \"at\" or \"after\", not both");
         if (doc.contains("at")) action.at = doc["at"].get<double>();
@@ -107,8 +150,14 @@ Script parse_script(std::istream& in, const std::string& file) {
         if (kind == "dump" && doc.contains("path") == doc.contains("component")) {
             fail("\"dump\" needs exactly one of \"path\" and \"component\"");
         }
-        if (kind == "call" && doc.contains("arg") && !doc["arg"].is_number() && !doc["arg"].is_string()) {
-            fail("\"arg\" must be a number or a string");
+        if (kind == "call" && doc.contains("arg")) {
+            const nlohmann::json& arg = doc["arg"];
+            if (!arg.is_number() && !arg.is_string()) fail("\"arg\" must be a number or a string");
+            // The method gets an int or a float, as the number is written.
+            const Spec fits = arg.is_number_integer() ? integer(kInt32Min, kInt32Max) : number(-kFloatMax, kFloatMax);
+            if (arg.is_number()) {
+                if (std::string why = check_field("arg", arg, fits); !why.empty()) fail(why);
+            }
         }
         if (kind == "set_pref" && doc.contains("int") + doc.contains("float") + doc.contains("string") != 1) {
             fail("\"set_pref\" needs exactly one of \"int\", \"float\" and \"string\"");
@@ -117,11 +166,6 @@ Script parse_script(std::istream& in, const std::string& file) {
             const std::string phase = doc["phase"];
             if (phase != "began" && phase != "moved" && phase != "ended") {
                 fail("\"phase\" must be \"began\", \"moved\" or \"ended\"");
-            }
-        }
-        for (const char* duration : {"for", "seconds"}) {
-            if (doc.contains(duration) && doc[duration].get<double>() < 0) {
-                fail(std::string("\"") + duration + "\" must be at least 0");
             }
         }
         script.actions.push_back(std::move(action));

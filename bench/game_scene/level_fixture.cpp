@@ -8,12 +8,16 @@
 #include "game/mission/game_controller.h"
 #include "game/mission/keys.h"
 #include "game/player/playercontroller.h"
+#include "game/player/ui_controller.h"
+#include "game/player/weaponselector.h"
+#include "game/player/weapons/generic_shooter.h"
 
 namespace bench {
 
-LevelFixture::LevelFixture(int index) {
+LevelFixture::LevelFixture(int index, const char* weapon) {
     engine::AudioDevice::set_shared(std::make_shared<engine::AudioDevice>(engine::AudioDevice::Options::silent()));
     prefs.set_int(keys::L_No, index);
+    if (weapon) prefs.set_string(keys::Status(weapon), keys::Equipped);
     world.set_prefs(&prefs);
     world.extension<engine::Screen>().set_size(1280, 720);
     engine::Content& content = engine::Content::of(world);
@@ -41,6 +45,25 @@ LevelFixture::LevelFixture(int index) {
 void LevelFixture::step() {
     playercontroller::Instance->hitpoints = 100;
     world.step(kFrame);
+}
+
+void LevelFixture::step_firefight() {
+    world.visit_active([&](engine::GameObject& o) {
+        if (auto* s = o.get_component<Enemy_Controller>(); s && !s->Death) s->E_Health = 1000;
+        if (auto* gun = o.get_component<genericShooter>()) gun->ammo = 1000;
+    });
+    if (UI_Controller* hud = UI_Controller::Instance.get()) hud->Fire = true;
+    step();
+}
+
+size_t LevelFixture::objects() const {
+    size_t n = 0;
+    auto count = [&](const engine::GameObject& o, auto& self) -> void {
+        ++n;
+        for (const auto& c : o.children()) self(*c, self);
+    };
+    for (const auto& root : world.roots()) count(*root, count);
+    return n;
 }
 
 int LevelFixture::alerted() const {

@@ -18,10 +18,16 @@ struct LevelFixture {
 
     // Loads the game scene on level `index`, releases every wave, alerts everyone and
     // lets two seconds of fighting pass (the player kept alive).
-    explicit LevelFixture(int index);
+    // With `weapon` (an armory item's name) equipped, the player starts with it in the hands.
+    explicit LevelFixture(int index, const char* weapon = nullptr);
     // One frame with the player's health topped up so the fight never ends.
     void step();
+    // A frame of a firefight that never ends: the player holds fire with rounds to spare, every
+    // soldier is kept alive and alerted.
+    void step_firefight();
     int alerted() const;
+    // Every object of the scene, active or not.
+    size_t objects() const;
 };
 
 }  // namespace bench

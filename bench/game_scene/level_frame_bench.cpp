@@ -25,4 +25,44 @@ void BM_Level2Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Level2Frame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The heaviest shooting: level 2 with every soldier alerted while the player holds fire with the
+// weapon that casts the most rays per shot (nine), impacts, tracers and cases included.
+constexpr const char* kMostRays = "REMINGTON-1100 SHOTGUN";
+
+void BM_FirefightFrame(benchmark::State& state) {
+    bench::LevelFixture level(1, kMostRays);
+    for (int i = 0; i < 120; ++i) level.step_firefight();
+    std::vector<double> ms;
+    ms.reserve(600);
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        level.step_firefight();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - begin).count();
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["alerted_at_end"] = level.alerted();
+    state.counters["objects"] = static_cast<double>(level.objects());
+}
+BENCHMARK(BM_FirefightFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Whether a long firefight fills the scene: objects after the first minute and after ten.
+void BM_FirefightGrowth(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::LevelFixture level(1, kMostRays);
+        constexpr int kMinute = 60 * 60;
+        for (int i = 0; i < kMinute; ++i) level.step_firefight();
+        const auto after_one = static_cast<double>(level.objects());
+        for (int i = 0; i < 9 * kMinute; ++i) level.step_firefight();
+        const auto after_ten = static_cast<double>(level.objects());
+        state.counters["objects_1min"] = after_one;
+        state.counters["objects_10min"] = after_ten;
+        state.counters["growth_pct"] = (after_ten - after_one) / after_one * 100;
+    }
+}
+BENCHMARK(BM_FirefightGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace

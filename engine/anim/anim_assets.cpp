@@ -6,19 +6,14 @@
 
 #include "engine/anim/controller.h"
 #include "engine/content/asset.h"
+#include "engine/content/json_file.h"
 
 namespace engine {
 
 namespace {
 
 nlohmann::json read_json(const std::filesystem::path& file, const std::string& content_path) {
-    std::ifstream in(file);
-    if (!in) throw AssetError(content_path + ": cannot be read");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(content_path + ": not valid JSON: " + e.what());
-    }
+    return read_asset_json(file, content_path);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ float ClipPlayer::length(std::string_view name) const {
     return c ? c->length : 0.0f;
 }
 
-void ClipPlayer::start(Channel& c) {
+void ClipPlayer::start_channel(Channel& c) {
     c.time = 0;
     c.fresh = true;
     c.playing = true;
@@ -113,7 +113,7 @@ bool ClipPlayer::play(std::string_view name) {
         other.weight = 0;
         other.fade = 0;
     }
-    if (!c->playing) start(*c);
+    if (!c->playing) start_channel(*c);
     c->weight = 1;
     c->fade = 0;
     c->order = ++plays_;
@@ -125,7 +125,7 @@ bool ClipPlayer::cross_fade(std::string_view name, float fade_length) {
     Channel* c = channel(name, true);
     if (!c) return false;
     if (!c->playing) {
-        start(*c);
+        start_channel(*c);
         c->weight = 0;
     }
     c->fade = (1 - c->weight) / fade_length;

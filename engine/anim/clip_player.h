@@ -64,14 +64,13 @@ class ClipPlayer : public Component {
     Channel* channel(std::string_view name, bool log_missing);
     const Channel* channel(std::string_view name) const;
     void sync_channels();
-    void start(Channel& c);
+    // Not `start`: that name is the component start-up every component may override.
+    void start_channel(Channel& c);
     // Play by name from a message or an animation event.
     void play_named(std::string_view name) { play(name); }
     void stop_all() { stop(); }
 
     std::vector<Channel> channels_;
-    size_t synced_clips_ = 0;
-    const AnimationClip* synced_default_ = nullptr;
     uint64_t plays_ = 0;
     std::vector<const ClipEvent*> events_;
 };

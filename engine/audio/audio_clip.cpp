@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "engine/content/asset.h"
+#include "engine/content/content_error.h"
+#include "engine/content/content_file.h"
 
 namespace engine {
 
@@ -40,7 +42,13 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path
     // A file cut short is a broken build step, not something to play half of.
     static std::once_flag strict;
     std::call_once(strict, [] { SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict"); });
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    std::string bytes;
+    try {
+        bytes = read_content_file(file, content_path, kMaxContentBinaryBytes);
+    } catch (const ContentError& e) {
+        fail(content_path, file, e.message());
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) fail(content_path, file, std::string("cannot open: ") + SDL_GetError());
     SDL_AudioSpec spec;
     WavBuffer wav;

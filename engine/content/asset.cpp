@@ -1,5 +1,8 @@
 #include "engine/content/asset.h"
 
+#include "engine/content/content_error.h"
+#include "engine/content/content_file.h"
+
 namespace engine {
 
 namespace {
@@ -29,15 +32,11 @@ void AssetRegistry::put(std::string_view kind, const std::string& content_path, 
 }
 
 std::filesystem::path AssetRegistry::resolve(const std::string& content_path) const {
-    // Content paths are relative and stay inside the content root.
-    std::filesystem::path relative(content_path);
-    if (content_path.empty() || relative.is_absolute()) {
-        throw AssetError("asset path \"" + content_path + "\" must be relative to the content folder");
+    try {
+        return resolve_content_path(root_, content_path, content_path);
+    } catch (const ContentError& e) {
+        throw AssetError(e.message());
     }
-    for (const auto& part : relative) {
-        if (part == "..") throw AssetError("asset path \"" + content_path + "\" leaves the content folder");
-    }
-    return root_ / relative;
 }
 
 std::shared_ptr<const void> AssetRegistry::load(std::string_view kind, const std::string& content_path) {

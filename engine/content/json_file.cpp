@@ -1,9 +1,11 @@
 #include "engine/content/json_file.h"
 
 #include <cmath>
-#include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <limits>
 
+#include "engine/content/asset.h"
 #include "engine/content/content_error.h"
 
 namespace engine {
@@ -34,8 +36,8 @@ std::string position(std::string_view text, size_t offset) {
     return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
 }
 
-// Finds the first bracket nested deeper than the limit, outside strings.
-void check_depth(std::string_view text, const std::string& file) {
+// Offset of the first bracket nested deeper than the limit, outside strings.
+std::optional<size_t> too_deep(std::string_view text) {
     int depth = 0;
     bool in_string = false, escaped = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -52,14 +54,12 @@ void check_depth(std::string_view text, const std::string& file) {
         if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) {
-                throw ContentError(file, "", position(text, i),
-                                   "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-            }
+            if (++depth > kMaxJsonDepth) return i;
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
+    return std::nullopt;
 }
 
 // The parser's reason without its own prefix and position, and without the
@@ -78,75 +78,72 @@ std::string reason(const nlohmann::json::parse_error& e) {
 
 }  // namespace
 
+std::optional<nlohmann::json> try_parse_json(std::string_view text, JsonProblem& problem) {
+    if (std::optional<size_t> deep = too_deep(text)) {
+        problem = {*deep, "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // `byte` counts the characters read, the offending one included.
+        problem = {e.byte > 0 ? e.byte - 1 : 0, reason(e)};
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing
+        // '1e999'".
+        std::string what = e.what();
+        if (size_t end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
+        problem = {0, what};
+        size_t quote = what.find('\'');
+        if (quote != std::string::npos && what.back() == '\'') {
+            size_t at = text.find(what.substr(quote + 1, what.size() - quote - 2));
+            if (at != std::string_view::npos) problem.offset = at;
+        }
+    }
+    return std::nullopt;
+}
+
 nlohmann::json parse_content_json(std::string_view text, const std::string& file) {
     if (text.size() > kMaxContentFileBytes) {
         throw ContentError(file, "", "",
                            "file is " + std::to_string(text.size()) + " bytes, over the limit of " +
                                std::to_string(kMaxContentFileBytes));
     }
-    check_depth(text, file);
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // `byte` counts the characters read, the offending one included.
-        size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        throw ContentError(file, "", position(text, offset), reason(e));
-    } catch (const nlohmann::json::exception& e) {
-        // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing
-        // '1e999'".
-        std::string what = e.what();
-        if (size_t end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
-        std::string where;
-        size_t quote = what.find('\'');
-        if (quote != std::string::npos && what.back() == '\'') {
-            size_t at = text.find(what.substr(quote + 1, what.size() - quote - 2));
-            if (at != std::string_view::npos) where = position(text, at);
-        }
-        throw ContentError(file, "", where, what);
-    }
+    JsonProblem problem;
+    std::optional<nlohmann::json> doc = try_parse_json(text, problem);
+    if (!doc) throw ContentError(file, "", position(text, problem.offset), problem.reason);
+    return std::move(*doc);
 }
 
 nlohmann::json read_content_json(const std::filesystem::path& path, const std::string& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw ContentError(file, "", "", "no such file");
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) throw ContentError(file, "", "", "cannot read the file: " + error.message());
-    if (size > kMaxContentFileBytes) {
-        throw ContentError(file, "", "",
-                           "file is " + std::to_string(size) + " bytes, over the limit of " +
-                               std::to_string(kMaxContentFileBytes));
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        throw ContentError(file, "", "", "cannot read the file");
-    }
-    return parse_content_json(text, file);
+    return parse_content_json(read_content_file(path, file), file);
 }
 
-std::filesystem::path resolve_content_path(const std::filesystem::path& root, const std::string& content_path,
-                                           const std::string& file_for_errors) {
-    std::filesystem::path relative(content_path);
-    if (content_path.empty() || relative.is_absolute() || relative.has_root_name()) {
-        throw ContentError(file_for_errors, "", "",
-                           "content path \"" + content_path + "\" must be relative to the content folder");
+nlohmann::json read_asset_json(const std::filesystem::path& path, const std::string& name) {
+    try {
+        return read_content_json(path, name);
+    } catch (const ContentError& e) {
+        throw AssetError(e.what());
     }
-    for (const auto& part : relative) {
-        if (part == "..") {
-            throw ContentError(file_for_errors, "", "",
-                               "content path \"" + content_path + "\" leaves the content folder");
-        }
-    }
-    return root / relative;
 }
 
-std::string content_display_name(const std::filesystem::path& root, const std::string& content_path) {
-    if (std::filesystem::path(content_path).is_absolute()) return content_path;
-    std::filesystem::path folder = root.lexically_normal();
-    if (!folder.empty() && !folder.has_filename()) folder = folder.parent_path();  // "content/" -> "content"
-    std::string name = folder.filename().string();
-    if (name.empty() || name == ".") return content_path;
-    return name + "/" + content_path;
+std::string read_asset_bytes(const std::filesystem::path& path, const std::string& name) {
+    try {
+        return read_content_file(path, name, kMaxContentBinaryBytes);
+    } catch (const ContentError& e) {
+        throw AssetError(e.what());
+    }
+}
+
+std::string number_text(double value) {
+    // Whole numbers in full (32-bit limits read as such); others to float precision, so a
+    // float limit shows as written rather than with its binary noise.
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    std::ostringstream out;
+    out << std::setprecision(7) << value;
+    return out.str();
 }
 
 std::string describe_json(const nlohmann::json& value) {

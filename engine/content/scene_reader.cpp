@@ -371,6 +371,7 @@ private:
             if (!field) fail(index, "component \"" + type->name + "\"", "unknown field \"" + it.key() + "\"");
             site.path() = it.key();
             Value value = read_value(*field->type, it.value(), options_, site);
+            check_range(*field, value, site);
             const bool check = value.flags & (Value::kHasRefs | Value::kHasBinding);
             // Looked up again: reading a value never adds objects, but stay safe.
             auto& ops = plan_->objects[static_cast<size_t>(index)].components[at].fields;

@@ -335,6 +335,7 @@ private:
             SubPath sub(site_, key);
             v.fields.push_back(field);
             v.items.push_back(read(*field->type, item));
+            check_range(*field, v.items.back(), site_);
             v.flags |= v.items.back().flags & kInner;
         }
         if (&type == &describe<EventBinding>()) {
@@ -567,6 +568,18 @@ void apply_value(const TypeDesc& type, const Value& v, void* address, int32_t ba
             }
             break;
     }
+}
+
+void check_range(const FieldInfo& field, const Value& value, FieldSite& site) {
+    if (field.min == -std::numeric_limits<double>::infinity() && field.max == std::numeric_limits<double>::infinity())
+        return;
+    double x;
+    if (field.type->kind == ValueKind::Int) x = static_cast<double>(value.s.i);
+    else if (field.type->kind == ValueKind::Float) x = value.s.f[0];
+    else return;
+    if (x >= field.min && x <= field.max) return;
+    site.fail("expected a number from " + number_text(field.min) + " to " + number_text(field.max) + ", got " +
+              number_text(x));
 }
 
 void read_into(const TypeDesc& type, const nlohmann::json& json, void* out, const ReadOptions& options,

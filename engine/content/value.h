@@ -49,6 +49,11 @@ struct Value {
     std::shared_ptr<const void> asset;
 };
 
+struct FieldInfo;
+class FieldSite;
+// Refuses a number outside the field's range (see TypeBuilder::range), naming the site.
+void check_range(const FieldInfo& field, const Value& value, FieldSite& site);
+
 // Where a value is read, for messages: "file: object: component "T" field "a.b[2]": ...".
 class FieldSite {
 public:

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -38,6 +39,10 @@ struct FieldInfo {
     const TypeDesc* type = nullptr;
     // Address of the field inside an instance of the class that declared it.
     std::function<void*(void*)> address;
+    // The values content may give a number field (int or float); unset, the
+    // whole range of its type.
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
 };
 
 struct TypeDesc {
@@ -97,6 +102,12 @@ public:
     RecordBuilder& field(std::string name, F T::*member) {
         desc_.fields.push_back(FieldInfo{std::move(name), &describe<F>(),
                                          [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); }});
+        return *this;
+    }
+    // Limits the values content may give the field declared last.
+    RecordBuilder& range(double min, double max) {
+        desc_.fields.back().min = min;
+        desc_.fields.back().max = max;
         return *this;
     }
 

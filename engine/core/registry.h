@@ -169,6 +169,12 @@ public:
                                          [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); }});
         return *this;
     }
+    // Limits the values content may give the field declared last (a number field).
+    TypeBuilder& range(double min, double max) {
+        info_.fields.back().min = min;
+        info_.fields.back().max = max;
+        return *this;
+    }
 
     template <class R>
     TypeBuilder& method(std::string name, R (T::*fn)()) {

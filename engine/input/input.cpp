@@ -1,5 +1,8 @@
 #include "engine/input/input.h"
 
+#include "engine/content/content_error.h"
+#include "engine/content/json_file.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -68,9 +71,9 @@ int mouse_button_named(const std::string& name, const std::string& file, const s
 InputMap InputMap::parse(std::string_view text, const std::string& file) {
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        fail(file, "document", e.what());
+        doc = parse_content_json(text, file);
+    } catch (const ContentError& e) {
+        throw std::runtime_error(e.what());
     }
     if (!doc.is_object()) fail(file, "document", "expected an object with \"buttons\" and \"axes\"");
     InputMap map;
@@ -104,8 +107,13 @@ InputMap InputMap::parse(std::string_view text, const std::string& file) {
                 a.invert = entry["invert"].get<bool>();
             }
             if (entry.contains("dead_zone")) {
-                if (!entry["dead_zone"].is_number()) fail(file, where, "\"dead_zone\" must be a number");
-                a.dead_zone = entry["dead_zone"].get<float>();
+                const nlohmann::json& v = entry["dead_zone"];
+                // A dead zone of 1 or more would swallow the whole stick.
+                if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() < 1)) {
+                    fail(file, where, "\"dead_zone\" must be a number from 0 up to (not including) 1, got " +
+                                          describe_json(v));
+                }
+                a.dead_zone = v.get<float>();
             }
             map.axes.emplace(name, std::move(a));
         }
@@ -114,11 +122,13 @@ InputMap InputMap::parse(std::string_view text, const std::string& file) {
 }
 
 InputMap InputMap::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    std::string text;
+    try {
+        text = read_content_file(file, file.string());
+    } catch (const ContentError& e) {
+        throw std::runtime_error(e.what());
+    }
+    return parse(text, file.string());
 }
 
 // ------------------------------------------------------------------ input
@@ -215,12 +225,13 @@ void Input::handle_event(const SDL_Event& e) {
     queue_.push_back(std::move(ev));
 }
 
-void Input::inject_touch(int64_t id, TouchPhase phase, Vec2 position) {
+void Input::inject_touch(int64_t id, TouchPhase phase, Vec2 position, bool mouse) {
     Event ev{};
     ev.kind = Event::TouchEvent;
     ev.id = id;
     ev.phase = phase;
     ev.position = position;
+    ev.mouse = mouse;
     queue_.push_back(ev);
 }
 
@@ -241,7 +252,7 @@ void Input::apply(const Event& e) {
                     // The platform reused an id whose end we missed: the old touch ends here.
                     it->phase = TouchPhase::Canceled;
                 }
-                touches_.push_back(Touch{e.id, TouchPhase::Began, e.position, {0, 0}});
+                touches_.push_back(Touch{e.id, TouchPhase::Began, e.position, {0, 0}, e.mouse || e.id == kMouseFinger});
                 return;
             }
             if (it == touches_.end()) return;  // movement of a touch we never saw begin

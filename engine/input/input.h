@@ -92,7 +92,8 @@ public:
 
     // --- Feeding events (between frames) ---
     void handle_event(const SDL_Event& event);
-    void inject_touch(int64_t id, TouchPhase phase, Vec2 position);
+    // `mouse`: the finger stands for the desktop's mouse, keys or gamepad (see Touch::mouse).
+    void inject_touch(int64_t id, TouchPhase phase, Vec2 position, bool mouse = false);
     // Named buttons pressed by automation, as if a bound key went down or up.
     void inject_button(const std::string& name, bool down);
 
@@ -110,6 +111,7 @@ private:
         bool down = false;
         float value = 0;
         std::string name;
+        bool mouse = false;
     };
     bool button_state(const ButtonBinding& binding, const std::string& name) const;
     void apply(const Event& e);

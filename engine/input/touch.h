@@ -14,6 +14,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position{0, 0};
     Vec2 delta_position{0, 0};  // movement since the last frame
+    // Driven by the desktop's mouse, keys or gamepad rather than a finger on the glass
+    // (the mouse finger and the desktop controls' fingers); touch-only help leaves these alone.
+    bool mouse = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/set_aside.h"
 #include "engine/prefs/sqlite_db.h"
+#include "engine/prefs/store_file.h"
 
 #include <SDL_error.h>
 #include <SDL_filesystem.h>
@@ -10,6 +11,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <system_error>
 #include <type_traits>
@@ -123,26 +126,113 @@ Status restore_file(const std::string& backup, const std::string& path) {
     return restore_into(backup, dest.get());
 }
 
+Status count_of(sqlite3* db, const char* sql, int& count) {
+    std::string answer;
+    if (Status s = pragma_text(db, sql, answer); !s.ok()) return s;
+    count = std::atoi(answer.c_str());
+    return {};
+}
+
+// A store of ours holds the prefs table, or nothing yet. A database with other
+// tables and no prefs table belongs to some other program.
+Status check_schema(sqlite3* db, bool& ours) {
+    int prefs = 0, tables = 0;
+    if (Status s = count_of(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", prefs);
+        !s.ok())
+        return s;
+    if (Status s = count_of(db, "SELECT count(*) FROM sqlite_master", tables); !s.ok()) return s;
+    ours = prefs == 1 || tables == 0;
+    return {};
+}
+
+// Opens `name` (a path, or a URI with SQLITE_OPEN_URI) read-only, checks it and
+// reads every row: what the session can run from when the file cannot be written.
+Status read_store(const std::string& name, int flags, const std::string& path, Values& out) {
+    Db db;
+    if (Status s = open_db(name, SQLITE_OPEN_READONLY | flags, db); !s.ok()) return s;
+    if (Status s = quick_check(db.get()); !s.ok()) return s;
+    bool ours = false;
+    if (Status s = check_schema(db.get(), ours); !s.ok()) return s;
+    if (!ours) return {SQLITE_NOTADB, "holds another program's tables"};
+    int prefs = 0;
+    if (Status s = count_of(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", prefs); !s.ok())
+        return s;
+    Values rows;
+    if (prefs == 1) {
+        if (Status s = load_rows(db.get(), path, rows); !s.ok()) return s;
+    }
+    out = std::move(rows);
+    return {};
+}
+
+// The main file alone, as a URI that tells SQLite to ignore any WAL or lock
+// beside it: for a file in a read-only folder, or under a WAL that is not its own.
+std::string main_file_alone(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20) {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool has_wal(const std::string& path) { return file_size_or_zero(path + "-wal") > 0; }
+
 // Whether SQLite's complaint is about the file's contents, so that moving it
-// aside can help. Busy, locked, out of memory, disk full, read-only or no
-// permission are not the file's fault: it is left alone.
-bool file_is_damaged(const Status& s, const std::string& path) {
+// aside can help. Busy, locked, out of memory, disk full, read-only, cannot
+// open or no permission are not the file's fault: it is left alone.
+bool file_is_damaged(const Status& s) {
     switch (s.primary()) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
         case SQLITE_FORMAT:
         // Opens, but holds a prefs table we cannot use.
         case SQLITE_ERROR: return true;
-        // With no file there is nothing to move; the folder is the problem.
-        case SQLITE_CANTOPEN: return path_exists(path);
         case SQLITE_IOERR: return s.code == SQLITE_IOERR_READ || s.code == SQLITE_IOERR_SHORT_READ;
         default: return false;
     }
 }
 
+// Writes refused for good: the session carries on from memory.
+bool store_cannot_be_written(const Status& s) {
+    return s.primary() == SQLITE_READONLY || s.primary() == SQLITE_PERM || s.primary() == SQLITE_CANTOPEN;
+}
+
 void remove_quietly(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
+}
+
+// What sits at a store's path, judged before SQLite is let near it.
+enum class Found { NoFolder, Missing, Empty, NotAFile, Unreadable, Ours, Foreign };
+
+Found inspect(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) return Found::NoFolder;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return Found::Missing;
+    if (status.type() != fs::file_type::regular) return Found::NotAFile;
+    if (file_size_or_zero(path) == 0) return Found::Empty;
+    if (!std::ifstream(path, std::ios::binary)) return Found::Unreadable;
+    const StoreHeader header = read_header(path);
+    // The stamp survives damage to the first bytes; a backup beside it means we wrote here before.
+    if (header.our_application_id || path_exists(backup_path_for(path))) return Found::Ours;
+    if (!header.sqlite_magic) return Found::Foreign;
+    Db db;
+    bool ours = true;
+    // A database of ours written before the stamp, or one too damaged to read: judged by its tables.
+    if (open_db(main_file_alone(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, db).ok()) {
+        if (!check_schema(db.get(), ours).ok()) ours = true;
+    }
+    return ours ? Found::Ours : Found::Foreign;
 }
 
 }  // namespace
@@ -151,27 +241,57 @@ Prefs::Prefs(std::string path) : path_(std::move(path)), conn_(std::make_unique<
     if (path_.empty() || path_ == kInMemory) {
         // An empty path would put the backup and any moved-aside file in the working folder.
         if (path_.empty()) log::warn("prefs: no path given; prefs are kept in memory only");
-        open_in_memory(false);
+        persistent_ = false;
         return;
     }
-    Status s = open_file();
-    if (s.ok()) {
-        refresh_backup();
-    } else if (file_is_damaged(s, path_)) {
-        recover(s);
-    } else {
-        log::error("prefs: cannot open " + path_ + ": " + s.describe() +
-                   "; progress made this session will not be saved");
-        open_in_memory(true);
-    }
+    open();
 }
 
 Prefs::~Prefs() = default;
 
+void Prefs::open() {
+    switch (inspect(path_)) {
+        case Found::NoFolder:
+            return refuse("cannot open " + path_ + ": its folder " +
+                          std::filesystem::path(path_).parent_path().string() + " does not exist");
+        case Found::NotAFile: return refuse(path_ + " is a folder or a device, not a preferences file");
+        case Found::Foreign: return refuse(path_ + " is not a preferences database of this game");
+        case Found::Unreadable: return run_from_memory("cannot read " + path_);
+        case Found::Missing:
+        case Found::Empty: restore_missing_file(); break;
+        case Found::Ours:
+            // SQLite reads the missing end of a file cut short as zeros and passes it.
+            if (!has_wal(path_)) {
+                if (std::optional<std::string> cut = cut_short(path_)) return recover({SQLITE_CORRUPT, *cut});
+            }
+            break;
+    }
+    Status s = open_file();
+    if (s.ok()) {
+        refresh_backup();
+    } else if (file_is_damaged(s)) {
+        recover(s);
+    } else {
+        run_from_memory("cannot open " + path_ + " for writing: " + s.describe());
+    }
+}
+
 Status Prefs::open_file() {
+    const bool had_wal = path_exists(path_ + "-wal"), had_shm = path_exists(path_ + "-shm");
+    Status s = open_and_attach();
+    // A failed open must not leave SQLite's empty companions behind in a folder it cannot use.
+    if (!s.ok() && !had_wal && file_size_or_zero(path_ + "-wal") == 0) {
+        remove_quietly(path_ + "-wal");
+        if (!had_shm) remove_quietly(path_ + "-shm");
+    }
+    return s;
+}
+
+Status Prefs::open_and_attach() {
     const bool existed = path_exists(path_);
     Db db;
     if (Status s = open_db(path_, kOpenReadWrite, db); !s.ok()) return s;
+    if (sqlite3_db_readonly(db.get(), "main") == 1) return {SQLITE_READONLY, "the file is read-only"};
     // Closing normally checkpoints the WAL into the file and deletes it. Until
     // the file has passed its check, that would rewrite a damaged file and
     // throw away its WAL, which may hold the newest commits.
@@ -179,55 +299,113 @@ Status Prefs::open_file() {
     // Another copy of the game may hold a lock for a moment.
     if (Status s = exec(db.get(), "PRAGMA busy_timeout = 1000"); !s.ok()) return s;
     if (Status s = quick_check(db.get()); !s.ok()) return s;
+    bool ours = false;
+    if (Status s = check_schema(db.get(), ours); !s.ok()) return s;
+    // The main file was ours (see inspect), so what reads as another program's is its WAL's doing.
+    if (!ours) return {SQLITE_CORRUPT, "reads as another program's database"};
     std::string mode;
     if (Status s = pragma_text(db.get(), "PRAGMA journal_mode = WAL", mode); !s.ok()) return s;
     if (mode != "wal") log::warn("prefs: " + path_ + " cannot use WAL; it stays in journal mode " + mode);
     // FULL syncs the WAL at every commit: a write is on disk when set_* returns.
     if (Status s = exec(db.get(), "PRAGMA synchronous = FULL"); !s.ok()) return s;
-    const bool read_only = sqlite3_db_readonly(db.get(), "main") == 1;
+    int stamp = 0;
+    if (Status s = count_of(db.get(), "PRAGMA application_id", stamp); !s.ok()) return s;
+    if (stamp != kApplicationId) {
+        if (Status s = exec(db.get(), ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+            !s.ok())
+            return s;
+    }
     sqlite3* raw = db.get();
     if (Status s = attach(std::move(db), path_, *conn_, values_); !s.ok()) return s;
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (!existed) sync_directory_of(path_);
-    if (read_only) log::warn("prefs: " + path_ + " is read-only; changes will not be saved");
-    persistent_ = !read_only;
+    persistent_ = true;
     return {};
 }
 
-void Prefs::open_in_memory(bool seed_from_backup) {
-    persistent_ = false;
+// A missing or empty file is what a fresh install has, but also what a lost
+// file or a crash right after creating one leaves: with a good backup beside
+// it, the backup is the player's progress.
+bool Prefs::restore_missing_file() {
     const std::string backup = backup_path_for(path_);
-    seed_from_backup = seed_from_backup && path_exists(backup);
-    for (;;) {
-        Db db;
-        Status s = open_db(std::string(kInMemory), kOpenReadWrite, db);
-        if (s.ok() && seed_from_backup) {
-            if (Status r = restore_into(backup, db.get()); r.ok()) {
-                log::info("prefs: running from the backup " + backup + " in memory");
-            } else {
-                log::warn("prefs: cannot read the backup " + backup + ": " + r.describe());
-            }
-        }
-        if (s.ok()) s = attach(std::move(db), path_, *conn_, values_);
-        if (s.ok()) return;
-        // A backup that restores but cannot be used must not cost the session its store.
-        if (seed_from_backup) {
-            seed_from_backup = false;
-            continue;
-        }
-        log::error("prefs: cannot keep prefs even in memory: " + s.describe());
-        return;
+    // An empty main file with a WAL holds its commits in the WAL; SQLite reads them.
+    if (!path_exists(backup) || has_wal(path_)) return false;
+    const bool missing = !path_exists(path_);
+    const std::string what = path_ + (missing ? " is missing" : " is empty");
+    Values saved;
+    if (Status r = read_store(backup, 0, backup, saved); !r.ok()) {
+        log::warn("prefs: " + what + " and the backup " + backup + " is unusable (" + r.describe() +
+                  "); starting with empty prefs");
+        return false;
     }
+    if (saved.empty()) return false;
+    if (Status s = restore_file(backup, path_); !s.ok()) {
+        log::error("prefs: " + what + " and the backup " + backup + " cannot be copied to it: " + s.describe());
+        return false;
+    }
+    sync_directory_of(path_);
+    log::warn("prefs: " + what + "; restored the backup " + backup);
+    return true;
+}
+
+void Prefs::run_from_memory(const std::string& why) {
+    persistent_ = false;
+    conn_->upsert.reset();
+    conn_->db.reset();
+    const std::string backup = backup_path_for(path_);
+    Values values;
+    std::string source;
+    // The file itself when it reads and holds anything, since it is newer than its backup. With
+    // no WAL, the file alone is all there is, and reading it so leaves no companions behind.
+    const bool read = has_wal(path_) ? read_store(path_, 0, path_, values).ok()
+                                     : read_store(main_file_alone(path_), SQLITE_OPEN_URI, path_, values).ok();
+    if (read && !values.empty()) {
+        source = "the values in " + path_;
+    } else if (path_exists(backup) && read_store(backup, 0, backup, values).ok()) {
+        source = "the backup " + backup;
+    } else {
+        values.clear();
+        source = "empty prefs";
+    }
+    values_ = std::move(values);
+    log::error("prefs: " + why + "; running from memory with " + source +
+               ": progress made this session will not be saved");
+}
+
+void Prefs::refuse(const std::string& why) {
+    refusal_ = why;
+    persistent_ = false;
+    conn_->upsert.reset();
+    conn_->db.reset();
+    values_.clear();
+    log::error("prefs: " + why + "; it is left alone, and progress made this session will not be saved");
+}
+
+// A WAL that does not belong to its main file (copied in from elsewhere, or a
+// leftover of a file that was replaced) makes a sound file read as damaged.
+bool Prefs::set_foreign_wal_aside(const Status& problem) {
+    if (!has_wal(path_) || cut_short(path_)) return false;
+    Values alone;
+    if (!read_store(main_file_alone(path_), SQLITE_OPEN_URI, path_, alone).ok()) return false;
+    std::string error;
+    std::optional<std::string> aside = move_wal_aside(path_, error);
+    if (!aside) return false;
+    log::error("prefs: the WAL beside " + path_ + " does not fit it (" + problem.describe() + "); moved it aside to " +
+               *aside + " and kept the file");
+    if (Status s = open_file(); !s.ok()) {
+        run_from_memory("cannot open " + path_ + " after setting its WAL aside: " + s.describe());
+        return true;
+    }
+    refresh_backup();
+    return true;
 }
 
 void Prefs::recover(const Status& problem) {
+    if (set_foreign_wal_aside(problem)) return;
     std::string error;
     std::optional<std::string> aside = move_aside(path_, error);
     if (!aside) {
-        log::error("prefs: " + path_ + " is damaged (" + problem.describe() +
-                   ") and cannot be moved aside (" + error +
-                   "); progress made this session will not be saved");
-        open_in_memory(true);
+        run_from_memory(path_ + " is damaged (" + problem.describe() + ") and cannot be moved aside (" + error + ")");
         return;
     }
 
@@ -244,18 +422,28 @@ void Prefs::recover(const Status& problem) {
                " and " + outcome);
 
     if (Status s = open_file(); !s.ok()) {
-        log::error("prefs: cannot open " + path_ + " after moving the damaged file aside: " + s.describe() +
-                   "; progress made this session will not be saved");
-        open_in_memory(true);
+        run_from_memory("cannot open " + path_ + " after moving the damaged file aside: " + s.describe());
         return;
     }
     refresh_backup();
 }
 
 // Copies the store to `<path>.bak.tmp`, then renames it over `<path>.bak`, so a
-// crash while copying never leaves a half-written backup.
+// crash while copying never leaves a half-written backup. The game never
+// deletes a key, so a store lacking keys its backup holds has lost something:
+// it must not replace the backup.
 void Prefs::refresh_backup() {
     const std::string backup = backup_path_for(path_);
+    Values in_backup;
+    if (path_exists(backup) && read_store(backup, 0, backup, in_backup).ok()) {
+        size_t lacking = 0;
+        for (const auto& entry : in_backup) lacking += values_.count(entry.first) == 0;
+        if (lacking > 0) {
+            log::warn("prefs: " + path_ + " lacks " + std::to_string(lacking) + " of the keys its backup " + backup +
+                      " holds; the backup is kept as it is");
+            return;
+        }
+    }
     const std::string tmp = backup + ".tmp";
     remove_quietly(tmp);
     std::string error;
@@ -335,10 +523,8 @@ void Prefs::set_write_observer(WriteObserver observer) { observer_ = std::move(o
 std::map<std::string, Prefs::Value> Prefs::all() const { return {values_.begin(), values_.end()}; }
 
 void Prefs::write(std::string_view key, Value value) {
-    Status s;
-    if (!conn_->db) {
-        s = {SQLITE_CANTOPEN, "no database"};
-    } else {
+    if (persistent_) {
+        Status s;
         // A single statement in autocommit is its own transaction: on any error
         // SQLite rolls it back and the file keeps its last committed state.
         sqlite3_stmt* stmt = conn_->upsert.get();
@@ -357,11 +543,18 @@ void Prefs::write(std::string_view key, Value value) {
         if (rc != SQLITE_DONE) s = error_of(conn_->db.get(), rc);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-    }
-    if (!s.ok()) {
-        log::error("prefs: could not save " + in_quotes(key) + " to " + path_ + ": " + s.describe() +
-                   "; it keeps its previous value");
-        return;
+        if (store_cannot_be_written(s)) {
+            // Made read-only under the running game: the player's actions still count this session.
+            persistent_ = false;
+            conn_->upsert.reset();
+            conn_->db.reset();
+            log::error("prefs: cannot write " + path_ + " any more (" + s.describe() +
+                       "); running from memory: progress made from now on will not be saved");
+        } else if (!s.ok()) {
+            log::error("prefs: could not save " + in_quotes(key) + " to " + path_ + ": " + s.describe() +
+                       "; it keeps its previous value");
+            return;
+        }
     }
     if (auto it = values_.find(key); it != values_.end()) {
         it->second = value;

@@ -6,7 +6,11 @@
 //
 // A damaged file never stops the game: on open it is checked, and a file that
 // fails is moved aside (kept, never deleted) and replaced by the backup taken
-// at the last good open, or by an empty store when there is none.
+// at the last good open, or by an empty store when there is none. A file that
+// is only unreadable or unwritable is left where it is, and the session runs
+// from memory: the player's actions take effect, one warning says they will not
+// be saved. Something at the path that is not a store of ours (a folder, a
+// foreign file or database) is never touched; see refusal().
 //
 // Main thread only: the store does no locking of its own, and its callbacks run
 // on the thread that writes.
@@ -35,11 +39,14 @@ public:
     static constexpr const char kInMemory[] = ":memory:";
 
     // Opens (creating if needed) the database at `path` and refreshes its backup
-    // `<path>.bak`. Never throws for a bad file: a file that is not a database or
-    // fails the check is renamed to `<path>.corrupt-YYYYMMDD-HHMMSS[-N]` and the
-    // backup restored in its place, with a log line saying so. When the file
-    // cannot be used at all (say its folder is missing or read-only), the
-    // session runs from memory, seeded from the backup; see persistent().
+    // `<path>.bak`, unless the file holds less than the backup does. Never
+    // throws for a bad file: a damaged store of ours is renamed to
+    // `<path>.corrupt-YYYYMMDD-HHMMSS[-N]` and the backup restored in its place,
+    // with a log line saying so; a missing or empty file beside a good backup
+    // gets the backup. When the file cannot be written (read-only, its folder
+    // read-only, no permission, no room), the session runs from memory, seeded
+    // from the file itself when it can be read, else from the backup; see
+    // persistent().
     explicit Prefs(std::string path);
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -57,10 +64,12 @@ public:
     bool has_key(std::string_view key) const;
 
     // Writes replace whatever the key held, of any type, and are durable when
-    // they return. Keys and strings are arbitrary bytes. A write that fails (disk
-    // full, I/O error, read-only file) is logged with the key and SQLite's error
-    // and changes nothing: the key keeps its last committed value. NaN cannot be
-    // stored (SQLite has no NaN), so set_float refuses it the same way.
+    // they return. Keys and strings are arbitrary bytes. A write that fails on a
+    // store that can still be written (disk full, I/O error) is logged with the
+    // key and SQLite's error and changes nothing: the key keeps its last
+    // committed value. A write refused because the file has become read-only
+    // turns the session into a memory one (one warning) and takes effect. NaN
+    // cannot be stored (SQLite has no NaN), so set_float refuses it.
     void set_int(std::string_view key, int32_t value);
     void set_float(std::string_view key, float value);
     void set_string(std::string_view key, std::string_view value);
@@ -73,15 +82,25 @@ public:
     std::map<std::string, Value> all() const;
 
     const std::string& path() const { return path_; }
-    // False when the file could not be opened and this session's writes live in
-    // memory only (also for kInMemory). The game can tell the player progress
-    // will not be saved.
+    // False when the file could not be opened for writing and this session's
+    // writes live in memory only (also for kInMemory). The game can tell the
+    // player progress will not be saved.
     bool persistent() const { return persistent_; }
+    // Why the path is not a store this game may use, leaving it untouched: its
+    // folder is missing, it is a folder, or it is a file or database that is
+    // not ours. Empty otherwise. The session then runs from memory; a path the
+    // user chose on the command line should end the run instead.
+    const std::string& refusal() const { return refusal_; }
 
 private:
+    void open();
     prefs_detail::Status open_file();
-    void open_in_memory(bool seed_from_backup);
+    prefs_detail::Status open_and_attach();
+    bool restore_missing_file();
+    void run_from_memory(const std::string& why);
+    void refuse(const std::string& why);
     void recover(const prefs_detail::Status& problem);
+    bool set_foreign_wal_aside(const prefs_detail::Status& problem);
     void refresh_backup();
     void write(std::string_view key, Value value);
 
@@ -91,6 +110,7 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     WriteObserver observer_;
     bool persistent_ = false;
+    std::string refusal_;
 };
 
 }  // namespace engine

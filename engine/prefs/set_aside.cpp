@@ -46,6 +46,14 @@ bool rename_if_present(const std::string& from, const std::string& to, std::stri
     return !ec;
 }
 
+std::string free_stem(const std::string& path) {
+    const std::string base = path + ".corrupt-" + local_timestamp();
+    std::string stem = base;
+    // Two failures within a second must not overwrite the first one's evidence.
+    for (int n = 2; name_taken(stem); ++n) stem = base + "-" + std::to_string(n);
+    return stem;
+}
+
 }  // namespace
 
 bool path_exists(const std::string& path) {
@@ -53,11 +61,17 @@ bool path_exists(const std::string& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
+std::optional<std::string> move_wal_aside(const std::string& path, std::string& error) {
+    const std::string stem = free_stem(path);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (!rename_if_present(path + suffix, stem + suffix, error)) return std::nullopt;
+    }
+    sync_directory_of(path);
+    return stem + "-wal";
+}
+
 std::optional<std::string> move_aside(const std::string& path, std::string& error) {
-    const std::string base = path + ".corrupt-" + local_timestamp();
-    std::string stem = base;
-    // Two failures within a second must not overwrite the first one's evidence.
-    for (int n = 2; name_taken(stem); ++n) stem = base + "-" + std::to_string(n);
+    const std::string stem = free_stem(path);
 
     for (const char* suffix : kCompanions) {
         if (!rename_if_present(path + suffix, stem + suffix, error)) return std::nullopt;

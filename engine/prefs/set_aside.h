@@ -13,6 +13,9 @@ bool path_exists(const std::string& path);
 // of the main file, or nothing with `error` set; the companions go first, so on
 // failure the main file is still where it was.
 std::optional<std::string> move_aside(const std::string& path, std::string& error);
+// The same for the -wal and -shm alone, when the WAL is what is wrong and the
+// main file is sound. Returns the new name of the WAL.
+std::optional<std::string> move_wal_aside(const std::string& path, std::string& error);
 
 // Makes a rename or a newly created file in the folder of `path` survive a
 // power cut. Best effort: does nothing where the platform has no such call.

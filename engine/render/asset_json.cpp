@@ -1,23 +1,13 @@
 #include "engine/render/asset_json.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "engine/content/asset.h"
+#include "engine/content/json_file.h"
 
 namespace engine {
 
-nlohmann::json read_json_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError(file.string() + ": cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(file.string() + ": not valid JSON (" + e.what() + ")");
-    }
-}
+nlohmann::json read_json_file(const std::filesystem::path& file) { return read_asset_json(file, file.string()); }
 
 JsonFields::JsonFields(const nlohmann::json& object, std::string where)
     : object_(object), where_(std::move(where)) {
@@ -39,18 +29,25 @@ void JsonFields::fail(std::string_view key, std::string_view message) const {
     throw AssetError(where_ + ": field \"" + std::string(key) + "\": " + std::string(message));
 }
 
-float JsonFields::number(std::string_view key, float fallback) {
+float JsonFields::number(std::string_view key, float fallback, float lo, float hi) {
     const nlohmann::json* v = get(key);
     if (!v) return fallback;
     if (!v->is_number()) fail(key, "expected a number");
-    return v->get<float>();
+    const double d = v->get<double>();
+    if (!(d >= lo && d <= hi)) fail(key, "expected a number from " + number_text(lo) + " to " + number_text(hi) + ", got " + v->dump());
+    return static_cast<float>(d);
 }
 
-int JsonFields::integer(std::string_view key, int fallback) {
+int JsonFields::integer(std::string_view key, int fallback, int lo, int hi) {
     const nlohmann::json* v = get(key);
     if (!v) return fallback;
     if (!v->is_number_integer()) fail(key, "expected a whole number");
-    return v->get<int>();
+    const std::optional<int64_t> i = json_integer(*v);
+    if (!i || *i < lo || *i > hi) {
+        fail(key, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " +
+                      v->dump());
+    }
+    return static_cast<int>(*i);
 }
 
 bool JsonFields::boolean(std::string_view key, bool fallback) {
@@ -80,7 +77,9 @@ Color JsonFields::parse_color(const nlohmann::json& v, const std::string& where)
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) throw AssetError(where + ": colour channels must be numbers from 0 to 1");
+            if (!v[i].is_number() || !(v[i].get<double>() >= 0 && v[i].get<double>() <= 1)) {
+                throw AssetError(where + ": colour channels must be numbers from 0 to 1");
+            }
             c[i] = v[i].get<float>();
         }
         return {c[0], c[1], c[2], c[3]};
@@ -102,9 +101,9 @@ glm::vec<N, float> parse_vector(const nlohmann::json& v, const std::string& wher
     }
     glm::vec<N, float> out;
     for (int i = 0; i < N; ++i) {
-        if (!v[i].is_number())
-            throw AssetError(where + ": expected an array of " + std::to_string(N) + " numbers");
-        out[i] = v[i].get<float>();
+        const std::optional<float> f = json_float(v[i]);
+        if (!f) throw AssetError(where + ": expected an array of " + std::to_string(N) + " numbers within float range");
+        out[i] = *f;
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,8 +26,12 @@ class JsonFields {
     // The raw value, or nullptr when absent; marks the key as read.
     const nlohmann::json* get(std::string_view key);
 
-    float number(std::string_view key, float fallback);
-    int integer(std::string_view key, int fallback);
+    // Numbers outside [lo, hi] are refused with the range in the message; the
+    // default range is everything the type holds, so nothing is narrowed.
+    float number(std::string_view key, float fallback, float lo = -std::numeric_limits<float>::max(),
+                 float hi = std::numeric_limits<float>::max());
+    int integer(std::string_view key, int fallback, int lo = std::numeric_limits<int>::min(),
+                int hi = std::numeric_limits<int>::max());
     bool boolean(std::string_view key, bool fallback);
     std::string string(std::string_view key, std::string fallback = {});
     // [r, g, b], [r, g, b, a] (0 to 1) or "#rrggbb" / "#rrggbbaa".

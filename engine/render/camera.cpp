@@ -88,9 +88,13 @@ void Camera::on_disable() {
 }
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
+    // A clip plane at or behind the eye, or a view angle of 0 or 180, has no picture.
     t.field("field_of_view", &Camera::field_of_view)
+        .range(1, 179)
         .field("near_clip", &Camera::near_clip)
+        .range(0.001, 100000)
         .field("far_clip", &Camera::far_clip)
+        .range(0.01, 1000000)
         .field("culling_mask", &Camera::culling_mask)
         .field("depth", &Camera::depth)
         .field("clear_flags", &Camera::clear_flags)

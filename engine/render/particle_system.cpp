@@ -16,6 +16,11 @@ std::vector<std::pair<std::string, int64_t>> enum_members(SimulationSpace) {
 }
 
 namespace {
+ParticleCollisionQuery& collision_query() {
+    static ParticleCollisionQuery query;
+    return query;
+}
+
 Color lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -102,21 +107,51 @@ void ParticleSystem::spawn(int count) {
     }
 }
 
+void ParticleSystem::set_collision_query(ParticleCollisionQuery query) {
+    collision_query() = std::move(query);
+}
+
+bool ParticleSystem::has_collision_query() {
+    return static_cast<bool>(collision_query());
+}
+
 void ParticleSystem::simulate(float dt) {
     const Vec3 pull{0, -9.81f * gravity * dt, 0};
     const float keep = std::max(0.0f, 1.0f - drag * dt);
+    const ParticleCollisionQuery& query = collision_query();
+    const bool collide = collision && query && simulation_space == SimulationSpace::World;
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity = (p.velocity + pull) * keep;
+        const Vec3 from = p.position;
         p.position += p.velocity * dt;
+        if (collide && p.age < p.lifetime) {
+            if (auto hit = query(world(), from, p.position, collides_with); hit && hit->object) {
+                // It ends where it touched.
+                p.position = hit->point;
+                p.age = p.lifetime;
+                touched_.emplace_back(hit->object);
+            }
+        }
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+}
+
+void ParticleSystem::report_collisions() {
+    if (touched_.empty()) return;
+    std::vector<Ref<GameObject>> touched;
+    touched.swap(touched_);
+    for (const Ref<GameObject>& other : touched) {
+        if (!other) continue;
+        game_object().send_message("OnParticleCollision", other, SendOptions::DontRequireReceiver);
+    }
 }
 
 void ParticleSystem::update() {
     const float dt = time().delta_time;
     if (dt <= 0) return;
     simulate(dt);
+    report_collisions();
     if (playing_) {
         float t = elapsed_ + dt;
         // Bursts and continuous emission of this frame, wrapping into the next cycle when looping.
@@ -181,7 +216,9 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .field("max_particles", &ParticleSystem::max_particles)
         .field("texture", &ParticleSystem::texture)
         .field("blend", &ParticleSystem::blend)
-        .field("destroy_when_done", &ParticleSystem::destroy_when_done);
+        .field("destroy_when_done", &ParticleSystem::destroy_when_done)
+        .field("collision", &ParticleSystem::collision)
+        .field("collides_with", &ParticleSystem::collides_with);
     t.method("play", &ParticleSystem::play_all)
         .method("stop", &ParticleSystem::stop_all)
         .method("clear", &ParticleSystem::clear_all)

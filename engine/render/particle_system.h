@@ -3,6 +3,8 @@
 // in update on the scaled game clock (so they freeze while the game is
 // paused) and drawn by the renderer as camera-facing quads, additive unless
 // told otherwise. Emission shapes point along the object's forward axis.
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/content/asset.h"
@@ -35,8 +37,25 @@ struct Particle {
     float size = 1;
 };
 
+// What a particle touched while moving from one frame's position to the next.
+struct ParticleHit {
+    Vec3 point{0};
+    Vec3 normal{0};
+    GameObject* object = nullptr;
+};
+// The first thing the segment from `from` to `to` touches among the layers of `mask`. The
+// renderer knows no physics: whoever owns it (the game's registration) sets this once.
+using ParticleCollisionQuery =
+    std::function<std::optional<ParticleHit>(World& world, const Vec3& from, const Vec3& to, LayerMask mask)>;
+
 class ParticleSystem : public Component {
   public:
+    // Colliding particles (world space only) end where they touch something of `collides_with`,
+    // and each touch is reported to the components of this object as the message
+    // "OnParticleCollision" with the object touched (no receiver required).
+    static void set_collision_query(ParticleCollisionQuery query);
+    static bool has_collision_query();
+
     // A cycle of `duration` seconds, repeated when looping; emission runs while playing.
     float duration = 5;
     bool looping = true;
@@ -59,6 +78,8 @@ class ParticleSystem : public Component {
     Asset<Texture> texture;  // none: a soft dot
     BlendMode blend = BlendMode::Additive;
     bool destroy_when_done = false;  // destroy the object once stopped and empty
+    bool collision = false;
+    LayerMask collides_with{0xffffffffu};
 
     // Starts a cycle (this system and, when asked, those on its descendants).
     void play(bool with_children = true);
@@ -88,6 +109,7 @@ class ParticleSystem : public Component {
     void stop_all() { stop(true); }
     void clear_all() { clear(true); }
     void simulate(float dt);
+    void report_collisions();
     void spawn(int count);
 
     std::vector<Particle> particles_;
@@ -95,6 +117,7 @@ class ParticleSystem : public Component {
     float elapsed_ = 0;
     float emit_debt_ = 0;
     size_t next_burst_ = 0;
+    std::vector<Ref<GameObject>> touched_;  // this frame's contacts, reported after the step
 };
 
 }  // namespace engine

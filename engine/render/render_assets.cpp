@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/content/json_file.h"
 #include "engine/render/asset_json.h"
 #include "engine/render/primitives.h"
 
@@ -82,17 +83,17 @@ Texture parse_texture(const nlohmann::json& recipe, const std::string& where) {
             t = procedural::solid(f.color("color", {1, 1, 1, 1}), size);
             break;
         case 1:
-            t = procedural::checker(size, f.integer("cells", 8), a, b);
+            t = procedural::checker(size, f.integer("cells", 8, 1, size), a, b);
             break;
         case 2:
-            t = procedural::stripes(size, f.integer("count", 8), a, b);
+            t = procedural::stripes(size, f.integer("count", 8, 1, size), a, b);
             break;
         case 3:
-            t = procedural::noise(size, f.number("scale", 8), a, b,
+            t = procedural::noise(size, f.number("scale", 8, 0.001f, 4096), a, b,
                                   static_cast<uint32_t>(f.integer("seed", 1)));
             break;
         case 4:
-            t = procedural::bricks(size, f.integer("rows", 8), a, b);
+            t = procedural::bricks(size, f.integer("rows", 8, 1, size), a, b);
             break;
         case 5:
             t = procedural::gradient(size, a, b);
@@ -104,10 +105,10 @@ Texture parse_texture(const nlohmann::json& recipe, const std::string& where) {
             t = procedural::circle(size, f.color("color", {1, 1, 1, 1}));
             break;
         case 8:
-            t = procedural::ring(size, f.number("thickness", 0.2f), f.color("color", {1, 1, 1, 1}));
+            t = procedural::ring(size, f.number("thickness", 0.2f, 0, 1), f.color("color", {1, 1, 1, 1}));
             break;
         default:
-            t = procedural::rounded_rect(size, f.integer("radius", size / 4), f.color("color", {1, 1, 1, 1}));
+            t = procedural::rounded_rect(size, f.integer("radius", size / 4, 0, size / 2), f.color("color", {1, 1, 1, 1}));
     }
     t.repeat = f.boolean("repeat", t.repeat);
     t.smooth = f.boolean("smooth", t.smooth);
@@ -201,10 +202,10 @@ Mesh parse_mesh(const nlohmann::json& data, const std::string& where, AssetRegis
                 Vec2 uv{0, 0};
                 if (uvs) {
                     const nlohmann::json& u = (*uvs)[idx[k]];
-                    if (!u.is_array() || u.size() != 2 || !u[0].is_number() || !u[1].is_number()) {
-                        f.fail("uvs", "entry " + std::to_string(idx[k]) + " is not [u, v]");
+                    if (!u.is_array() || u.size() != 2 || !json_float(u[0]) || !json_float(u[1])) {
+                        f.fail("uvs", "entry " + std::to_string(idx[k]) + " is not [u, v] within float range");
                     }
-                    uv = {u[0].get<float>(), u[1].get<float>()};
+                    uv = {*json_float(u[0]), *json_float(u[1])};
                 }
                 own.vertices.push_back({positions[idx[k]], n, uv, 0xFFFFFFFFu});
                 own.indices.push_back(static_cast<uint32_t>(own.vertices.size() - 1));

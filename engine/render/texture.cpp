@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/asset.h"
+#include "engine/content/json_file.h"
 #include "engine/render/render_error.h"
 
 #include <stb_image.h>
@@ -197,7 +198,9 @@ Texture rounded_rect(int size, int radius, Color c) {
 
 Texture load_image(const std::filesystem::path& file) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    const std::string bytes = read_asset_bytes(file, file.string());
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          &w, &h, &channels, 4);
     if (!data) {
         throw AssetError(file.string() + ": cannot read the picture (" +
                          (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");

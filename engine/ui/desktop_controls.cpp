@@ -75,16 +75,16 @@ void DesktopControls::drive_stick() {
     if (pushed && !stick_down_) {
         // Down at rest this frame; the thumb moves from the next, as a finger's would.
         stick_at_ = rest;
-        input.inject_touch(kStickFinger, TouchPhase::Began, rest);
+        input.inject_touch(kStickFinger, TouchPhase::Began, rest, true);
         stick_down_ = true;
         return;
     }
     if (pushed) {
         // Diagonals reach the corner of the range, as a thumb pushed into the corner would.
         stick_at_ = rest + offset * stick_range;
-        input.inject_touch(kStickFinger, TouchPhase::Moved, stick_at_);
+        input.inject_touch(kStickFinger, TouchPhase::Moved, stick_at_, true);
     } else if (stick_down_) {
-        input.inject_touch(kStickFinger, TouchPhase::Ended, stick_at_);
+        input.inject_touch(kStickFinger, TouchPhase::Ended, stick_at_, true);
         stick_down_ = false;
     }
 }
@@ -107,17 +107,17 @@ void DesktopControls::drive_look() {
     if (look_down_ && (next.x <= screen.x * 0.5f || next.x >= screen.x || next.y <= 0 || next.y >= screen.y)) lift_look();
     if (!look_down_) {
         look_at_ = home;
-        input.inject_touch(kLookFinger, TouchPhase::Began, look_at_);
+        input.inject_touch(kLookFinger, TouchPhase::Began, look_at_, true);
         look_down_ = true;
         return;
     }
     look_at_ = next;
-    input.inject_touch(kLookFinger, TouchPhase::Moved, look_at_);
+    input.inject_touch(kLookFinger, TouchPhase::Moved, look_at_, true);
 }
 
 void DesktopControls::lift_look() {
     if (!look_down_) return;
-    Input::of(world()).inject_touch(kLookFinger, TouchPhase::Ended, look_at_);
+    Input::of(world()).inject_touch(kLookFinger, TouchPhase::Ended, look_at_, true);
     look_down_ = false;
 }
 
@@ -125,7 +125,7 @@ void DesktopControls::on_disable() {
     Input& input = Input::of(world());
     lift_look();
     if (stick_down_) {
-        input.inject_touch(kStickFinger, TouchPhase::Ended, stick_at_);
+        input.inject_touch(kStickFinger, TouchPhase::Ended, stick_at_, true);
         stick_down_ = false;
     }
     input.set_pointer_locked(false);

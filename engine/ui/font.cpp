@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/content/asset.h"
+#include "engine/content/json_file.h"
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
@@ -61,10 +62,8 @@ std::vector<uint32_t> decode_utf8(std::string_view text) {
 }
 
 std::shared_ptr<const Font> Font::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError(file.string() + ": cannot open the font file");
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return std::make_shared<const Font>(std::move(bytes), file.string());
+    const std::string read = read_asset_bytes(file, file.string());
+    return std::make_shared<const Font>(std::vector<uint8_t>(read.begin(), read.end()), file.string());
 }
 
 Font::Font(std::vector<uint8_t> data, const std::string& name) : data_(std::move(data)) {

@@ -126,6 +126,7 @@ void Text::reflect(TypeBuilder<Text>& t) {
         .field("text", &Text::text)
         .field("font", &Text::font)
         .field("font_size", &Text::font_size)
+        .range(1, 1000)  // 0 draws nothing, a negative size draws the text upside down
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)
         .field("line_spacing", &Text::line_spacing);

@@ -1,5 +1,7 @@
 #include "game/mission/game_controller.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -55,6 +57,15 @@ int32_t Game_Controller::count_active_enemies() const {
 void Game_Controller::awake() {
     if (!Instance) Instance = this;
     Lvl = prefs().get_int(keys::L_No, 0);
+    const int32_t levels = static_cast<int32_t>(Levels_Info.size());
+    if ((Lvl < 0 || Lvl >= levels) && levels > 0) {
+        // A saved index no level has would leave an empty scene: the player's best level stands in.
+        const int32_t best = std::clamp(prefs().get_int(keys::Unlocked_Levels, 0), 0, levels - 1);
+        engine::log::warn("Game_Controller: the saved \"L_No\" " + std::to_string(Lvl) + " is not in Levels_Info (" +
+                          std::to_string(levels) + " levels); playing level index " + std::to_string(best) +
+                          ", the highest unlocked");
+        Lvl = best;
+    }
     // Instance and Lvl are set before anything activates, so every soldier in the
     // level's root finds the controller and the level index at its first activation.
     Map->set_active(true);

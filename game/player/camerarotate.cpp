@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "game/mission/keys.h"
+#include "game/player/aim_assist.h"
 #include "game/player/look_math.h"
 
 using player_math::clamp;
@@ -51,7 +52,7 @@ void camerarotate::update() {
         // A finger going down anywhere, the move stick included, ends this frame's pitch.
         if (touch.phase == engine::TouchPhase::Began) break;
         if (!(touch.position.x > static_cast<float>(half_width))) continue;
-        look(touch.delta_position.y, dt);
+        look(touch.delta_position.y * aim_assist::look_scale(world(), touch), dt);
     }
 }
 

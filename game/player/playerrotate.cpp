@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "game/mission/keys.h"
+#include "game/player/aim_assist.h"
 #include "game/player/look_math.h"
 
 using player_math::clamp;
@@ -47,7 +48,7 @@ void playerrotate::update() {
         // The left half belongs to the move stick.
         if (!(touch.position.x > static_cast<float>(half_width))) continue;
         if (touch.phase == engine::TouchPhase::Began) break;
-        look(touch.delta_position.x, dt);
+        look(touch.delta_position.x * aim_assist::look_scale(world(), touch), dt);
     }
 }
 

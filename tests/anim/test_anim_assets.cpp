@@ -186,16 +186,16 @@ TEST_F(ContentFolder, BrokenFilesAreRefusedNamingTheFile) {
     write("anim/uses_missing.animator.json", R"({"states": [{"name": "A", "clip": "anim/none.clip.json"}]})");
     EXPECT_NE(error_of([&] {
                   assets.get<AnimationClip>("anim/bad.clip.json");
-              }).find("anim/bad.clip.json: not valid JSON"),
+              }).find("anim/bad.clip.json: line 1, column 13: syntax error"),
               std::string::npos);
     const std::string nested =
         error_of([&] { assets.get<AnimatorController>("anim/uses_bad.animator.json"); });
-    EXPECT_NE(nested.find("anim/uses_bad.animator.json: states[0].clip: anim/bad.clip.json: not valid JSON"),
+    EXPECT_NE(nested.find("anim/uses_bad.animator.json: states[0].clip: anim/bad.clip.json: line 1, column 13: syntax error"),
               std::string::npos)
         << nested;
     EXPECT_NE(error_of([&] {
                   assets.get<AnimatorController>("anim/uses_missing.animator.json");
-              }).find("states[0].clip: anim/none.clip.json: cannot be read"),
+              }).find("states[0].clip: anim/none.clip.json: no such file"),
               std::string::npos);
 }
 

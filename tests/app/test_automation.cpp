@@ -59,7 +59,24 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         const char* error;
     };
     const Case cases[] = {
-        {"{\"do\":\"wait\",\"seconds\":1}\nnot json", "s.jsonl:2: not a JSON object"},
+        // The parser's own reason, and where on the line it stopped.
+        {"{\"do\":\"wait\",\"seconds\":1}\nnot json",
+         "s.jsonl:2: column 2: syntax error while parsing value - invalid literal"},
+        {"{\"do\":\"wait\" \"seconds\":1}",
+         "s.jsonl:1: column 22: syntax error while parsing object - unexpected string literal; expected '}'"},
+        {"{\"do\":\"wait\",\"seconds\":1e400}", "s.jsonl:1: column 24: number overflow parsing '1e400'"},
+        // Nothing is narrowed on its way in, and nothing can grow past what the game's maths holds.
+        {"{\"do\":\"set_pref\",\"key\":\"Cash\",\"int\":99999999999}",
+         "s.jsonl:1: \"int\" is 99999999999, outside -2147483648 to 2147483647"},
+        {"{\"do\":\"set_pref\",\"key\":\"X\",\"float\":1e39}",
+         "s.jsonl:1: \"float\" is 1e+39, outside -3.402823e+38 to 3.402823e+38"},
+        {"{\"do\":\"quit\",\"code\":300}", "s.jsonl:1: \"code\" is 300, outside 0 to 255"},
+        {"{\"do\":\"look\",\"dx\":1e308,\"dy\":0,\"for\":1}", "s.jsonl:1: \"dx\" is 1e+308, outside -100000 to 100000"},
+        {"{\"do\":\"call\",\"component\":\"C\",\"method\":\"M\",\"arg\":4294967296}",
+         "s.jsonl:1: \"arg\" is 4294967296, outside -2147483648 to 2147483647"},
+        {"{\"do\":\"touch\",\"id\":-1,\"phase\":\"began\",\"x\":0,\"y\":0}", "s.jsonl:1: \"id\" is -1, outside 0 to 2147483647"},
+        {"{\"do\":\"wait\",\"seconds\":-1}", "s.jsonl:1: \"seconds\" is -1, outside 0 to 3600"},
+        {"{\"do\":\"quit\",\"after\":1e9}", "s.jsonl:1: \"after\" is 1000000000.0, outside 0 to 86400"},
         {"[1]", "s.jsonl:1: expected a JSON object"},
         {"{\"seconds\":1}", "s.jsonl:1: missing \"do\""},
         {"\n\n{\"do\":\"jump\"}", "s.jsonl:3: unknown action \"jump\""},
@@ -244,6 +261,54 @@ TEST(ShooterBinary, HeadlessScriptWritesItsTraceAndABadScriptFailsWithItsLine) {
     std::ifstream out(dir.path / "out.txt");
     std::string text((std::istreambuf_iterator<char>(out)), {});
     EXPECT_NE(text.find("bad.jsonl:2: unknown action \"launch\""), std::string::npos) << text;
+}
+
+// The headless limit cutting a script short is a failure, never a clean exit.
+TEST(ShooterBinary, AScriptStillRunningAtTheHeadlessLimitFails) {
+    TempDir dir;
+    const fs::path script = dir.path / "long.jsonl", out = dir.path / "out.txt";
+    std::ofstream(script) << R"({"do":"wait","seconds":3000})" "\n" R"({"do":"wait","seconds":700})" "\n";
+    const std::string cmd = std::string(SHOOTER_BINARY) + " --headless --dt 0.5 --prefs " +
+                            (dir.path / "p.sqlite").string() + " --script " + script.string() + " > " + out.string() +
+                            " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("long.jsonl: still running when the headless limit of 3600 s of game time was reached"),
+              std::string::npos)
+        << text;
+}
+
+// A --prefs path that is no store of ours is reported and left alone, and the run fails.
+TEST(ShooterBinary, PrefsPathThatIsNoStoreEndsTheRunWithAnError) {
+    TempDir dir;
+    fs::create_directories(dir.path / "a folder");
+    std::ofstream(dir.path / "notes.txt") << "not a database\n";
+    const std::pair<fs::path, const char*> cases[] = {
+        {dir.path / "a folder", "is a folder"},
+        {dir.path / "notes.txt", "is not a preferences database"},
+        {dir.path / "no such folder" / "p.sqlite", "does not exist"},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path.string());
+        const fs::path out = dir.path / "out.txt";
+        const std::string cmd = std::string(SHOOTER_BINARY) + " --headless --frames 1 --prefs '" + path.string() +
+                                "' > " + out.string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find(why), std::string::npos) << text;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path / "a folder"));
+    EXPECT_TRUE(fs::is_empty(dir.path / "a folder"));
+    std::ifstream notes(dir.path / "notes.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(notes)), {}), "not a database\n");
+    EXPECT_FALSE(fs::exists(dir.path / "no such folder"));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path), {}).size(), 3u);  // no .corrupt- files
 }
 
 // A window run ends by itself after --seconds of real time and leaves its screenshot (the

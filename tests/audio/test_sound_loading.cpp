@@ -151,7 +151,7 @@ TEST_F(SoundLoading, BadFilesAreRefusedNamingTheFileAndTheFault) {
     compressed.data = {1, 2, 3, 4};
     const std::string text = "this is not a sound";
     const Case cases[] = {
-        {"missing", {}, "cannot open"},
+        {"missing", {}, "no such file"},
         {"text", std::vector<uint8_t>(text.begin(), text.end()), "not a readable WAV file"},
         {"three_channels", three.bytes(), "3 channels"},
         {"no_format_chunk", no_fmt.bytes(), "not a readable WAV file"},

@@ -313,11 +313,33 @@ TEST_F(Mission, ALevelWithoutEnemiesCompletesAtTheFirstReport) {
     EXPECT_TRUE(complete_panel->active_self());
 }
 
-TEST_F(Mission, ALevelIndexOutsideTheTableIsLoggedNotCrashed) {
-    build({1}, {});
-    engine::log::Capture capture;
-    start_level(7);
-    EXPECT_TRUE(capture.contains("level index 7 is not in Levels_Info (1 levels)"));
+// A saved "L_No" no level has plays the highest unlocked level (within the table), said once.
+TEST(MissionSavedLevel, AnIndexOutsideTheTablePlaysTheHighestUnlockedLevel) {
+    struct Case {
+        int32_t saved, unlocked, plays;
+    };
+    const Case cases[] = {{10, 1, 1}, {-1, 2, 2}, {3, 9, 2}, {7, -4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("L_No " + std::to_string(c.saved) + ", Unlocked_Levels " + std::to_string(c.unlocked));
+        MissionScene m;
+        m.build({1, 2, 3}, {});
+        m.prefs.set_int(keys::Unlocked_Levels, c.unlocked);
+        engine::log::Capture capture;
+        m.start_level(c.saved);
+        m.run(1.0);
+        EXPECT_EQ(m.controller->Lvl, c.plays);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(m.levels[i]->active_self(), i == c.plays) << "level " << i;
+        EXPECT_EQ(m.controller->Total_No_ofEnemies, c.plays + 1);
+        ASSERT_EQ(capture.lines().size(), 1u) << ::testing::PrintToString(capture.lines());
+        EXPECT_NE(capture.lines()[0].find("the saved \"L_No\" " + std::to_string(c.saved) +
+                                          " is not in Levels_Info (3 levels); playing level index " +
+                                          std::to_string(c.plays)),
+                  std::string::npos);
+        // The level plays on from there: its kills complete it.
+        for (FakeSoldier* s : m.soldiers[c.plays]) m.kill(s);
+        m.run(8.1);
+        EXPECT_TRUE(m.complete_panel->active_self());
+    }
 }
 
 }  // namespace

@@ -87,11 +87,23 @@ TEST_F(InputTest, ATapBetweenTwoFramesIsSeenToBeginThenToEnd) {
     EXPECT_EQ(input.touch_count(), 0);
 }
 
+TEST_F(InputTest, EachTouchSaysWhetherAFingerOrTheDesktopDrivesIt) {
+    input.handle_event(finger(SDL_FINGERDOWN, 7, 0.8f, 0.5f));
+    input.inject_touch(20, TouchPhase::Began, {100, 100});
+    input.inject_touch(21, TouchPhase::Began, {200, 100}, true);  // the desktop's look finger
+    world.step(0.016f);
+    ASSERT_EQ(input.touch_count(), 3);
+    EXPECT_FALSE(input.touches()[0].mouse);
+    EXPECT_FALSE(input.touches()[1].mouse) << "a scripted touch is a finger";
+    EXPECT_TRUE(input.touches()[2].mouse);
+}
+
 TEST_F(InputTest, TheMouseIsOneFingerWhileItsButtonIsHeld) {
     input.handle_event(mouse_button(true, 900, 100));
     world.step(0.016f);
     ASSERT_EQ(input.touch_count(), 1);
     EXPECT_EQ(input.touches()[0].position, Vec2(900, 400));
+    EXPECT_TRUE(input.touches()[0].mouse) << "the mouse finger says so";
     EXPECT_TRUE(input.get_button("Fire1"));
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
@@ -163,7 +175,7 @@ TEST(InputMap, BadMapsNameTheFileAndTheEntry) {
         const char* error;
     };
     const Case cases[] = {
-        {"{", "input.json: document: "},
+        {"{", "input.json: line 1, column 2: syntax error while parsing object key"},
         {R"({"buttons": {"Jump": {"keys": ["NoSuchKey"]}}})", "input.json: buttons/Jump: unknown key \"NoSuchKey\""},
         {R"({"buttons": {"Jump": {"keys": "Space"}}})", "input.json: buttons/Jump: \"keys\" must be an array of names"},
         {R"({"buttons": {"Fire1": {"mouse": ["thumb"]}}})", "input.json: buttons/Fire1: unknown mouse button \"thumb\""},

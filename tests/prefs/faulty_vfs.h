@@ -1,37 +1,50 @@
 #pragma once
-// A VFS that passes everything to SQLite's default one but, on demand, fails
-// writes or syncs the way a full or dying disk does. It is the default VFS
-// while it lives, so the store under test needs no hook to use it.
-#include <sqlite3.h>
+// A VFS that, on demand, fails writes or syncs the way a full or dying disk
+// does, or opens the store's file the way the OS opens one the game may not
+// write or read.
+#include "tests/prefs/shim_vfs.h"
+
+#include <string>
 
 namespace prefs_test {
 
-class FaultyVfs {
+class FaultyVfs : public ShimVfs {
 public:
-    enum class Op { Write, Sync };
+    enum class Op { Write, Sync, ShmMap };
+    // How the main database file at one path opens: as the OS opens a file the
+    // game may read but not write, or not at all (no permission).
+    enum class Open { Normal, ReadOnly, Refused };
 
-    FaultyVfs();
-    ~FaultyVfs();
-    FaultyVfs(const FaultyVfs&) = delete;
-    FaultyVfs& operator=(const FaultyVfs&) = delete;
+    FaultyVfs() : ShimVfs("prefs-test-faulty") {}
 
     // From now on every `op`, on any file, fails with `code` until heal().
-    void fail(Op op, int code);
+    void fail(Op op, int code) {
+        failing_ = true;
+        op_ = op;
+        code_ = code;
+    }
     void heal() { failing_ = false; }
+    void open_as(const std::string& path, Open how) {
+        open_path_ = path;
+        open_ = how;
+    }
     // How many calls were failed: proof a test reached the disk at all.
     int failures() const { return failures_; }
 
-    // For the C callbacks.
-    sqlite3_vfs* base() const { return base_; }
-    int intercept(Op op);
+    int on_open(const char* name, sqlite3_file* real, int flags, int* out_flags) override;
+    int on_write(const char* name, sqlite3_file* real, const void* data, int n, sqlite3_int64 offset) override;
+    int on_sync(const char* name, sqlite3_file* real, int flags) override;
+    int on_shm_map(sqlite3_file* real, int region, int size, int extend, void volatile** out) override;
 
 private:
-    sqlite3_vfs* base_;
-    sqlite3_vfs vfs_;
+    int intercept(Op op);
+
     bool failing_ = false;
     Op op_ = Op::Write;
     int code_ = SQLITE_OK;
     int failures_ = 0;
+    std::string open_path_;
+    Open open_ = Open::Normal;
 };
 
 }  // namespace prefs_test

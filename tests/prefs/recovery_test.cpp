@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -68,13 +69,18 @@ std::vector<std::string> set_aside(const TempDir& dir) {
 struct Damage {
     const char* name;
     std::function<void(const std::string& path)> apply;
+    // Nothing left in the file says it was ours: without a backup beside it, it
+    // is some other program's file and must be left alone.
+    bool unrecognisable = false;
 };
 
 const Damage kDamages[] = {
     {"garbage over the whole file",
-     [](const std::string& f) { write_bytes(f, garbage(fs::file_size(f), 1)); }},
+     [](const std::string& f) { write_bytes(f, garbage(fs::file_size(f), 1)); }, true},
     {"truncated mid-file", [](const std::string& f) { fs::resize_file(f, fs::file_size(f) / 2 + 100); }},
-    {"not a database", [](const std::string& f) { write_bytes(f, "[audio]\nvolume=0.75\n"); }},
+    // SQLite reads the missing bytes as zeros, and its checks pass.
+    {"cut short inside its last page", [](const std::string& f) { fs::resize_file(f, fs::file_size(f) - 100); }},
+    {"not a database", [](const std::string& f) { write_bytes(f, "[audio]\nvolume=0.75\n"); }, true},
     {"header overwritten", [](const std::string& f) { overwrite(f, 0, garbage(16, 2)); }},
     {"one page in the middle overwritten",
      [](const std::string& f) { overwrite(f, 2 * 4096, std::string(4096, '\xff')); }},
@@ -93,6 +99,15 @@ void check_recovery(const Damage& damage, bool with_backup) {
     const Values expected = with_backup ? good_state() : Values{};
 
     engine::log::Capture log;
+    if (!with_backup && damage.unrecognisable) {
+        Prefs p(db);
+        EXPECT_FALSE(p.persistent());
+        EXPECT_THAT(p.refusal(), ::testing::HasSubstr("is not a preferences database"));
+        EXPECT_TRUE(p.all().empty());
+        EXPECT_TRUE(same_bytes(read_bytes(db), damaged));
+        EXPECT_TRUE(set_aside(here).empty());
+        return;
+    }
     {
         Prefs p(db);
         EXPECT_TRUE(p.persistent());
@@ -199,18 +214,47 @@ TEST_F(RecoveryTest, EmptyFileIsAFreshStore) {
     EXPECT_EQ(Prefs(db).get_int("level"), 1);
 }
 
-TEST_F(RecoveryTest, SomethingSqliteCannotOpenIsSetAside) {
-    fs::create_directory(db);
-    write_bytes(db + "/inside", "kept");
-    engine::log::Capture log;
-    Prefs p(db);
-    EXPECT_TRUE(p.persistent());
-    std::vector<std::string> aside = set_aside(dir);
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(read_bytes(aside[0] + "/inside"), "kept");
-    EXPECT_TRUE(log.contains(db + " is damaged ("));
-    p.set_int("level", 1);
-    EXPECT_EQ(Prefs(db).get_int("level"), 1);
+// Never a damaged store of ours: the path is left exactly as it is, and the
+// session runs from memory with refusal() saying why.
+TEST_F(RecoveryTest, WhatIsNotOurStoreIsLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& f) { fs::create_directory(f); write_bytes(f + "/inside", "kept"); },
+         "is a folder"},
+        {"a text file", [](const std::string& f) { write_bytes(f, "notes\n"); }, "is not a preferences database"},
+        {"another program's database",
+         [](const std::string& f) {
+             sqlite3* other = nullptr;
+             sqlite3_open(f.c_str(), &other);
+             sqlite3_exec(other, "CREATE TABLE songs (title TEXT); INSERT INTO songs VALUES ('a')", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(other);
+         },
+         "is not a preferences database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        const std::string path = here.file("prefs.sqlite");
+        c.make(path);
+        const std::vector<std::string> before = here.entries();
+        const std::string bytes = fs::is_regular_file(path) ? read_bytes(path) : read_bytes(path + "/inside");
+        engine::log::Capture log;
+        {
+            Prefs p(path);
+            EXPECT_FALSE(p.persistent());
+            EXPECT_THAT(p.refusal(), ::testing::HasSubstr(c.why));
+            EXPECT_TRUE(log.contains(path)) << ::testing::PrintToString(log.lines());
+            p.set_int("level", 1);
+            EXPECT_EQ(p.get_int("level"), 1);
+        }
+        EXPECT_EQ(here.entries(), before);
+        EXPECT_TRUE(same_bytes(fs::is_regular_file(path) ? read_bytes(path) : read_bytes(path + "/inside"), bytes));
+    }
 }
 
 // Nothing to set aside and nowhere to write: the game still runs, from memory.
@@ -220,6 +264,7 @@ TEST_F(RecoveryTest, MissingFolderRunsFromMemory) {
     Prefs p(path);
     EXPECT_FALSE(p.persistent());
     EXPECT_TRUE(log.contains("cannot open " + path)) << ::testing::PrintToString(log.lines());
+    EXPECT_THAT(p.refusal(), ::testing::HasSubstr("does not exist"));
     p.set_int("level", 2);
     EXPECT_EQ(p.get_int("level"), 2);
     EXPECT_TRUE(dir.entries().empty());

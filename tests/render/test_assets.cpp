@@ -153,8 +153,8 @@ TEST_F(ContentFolder, BadContentNamesTheFileAndTheField) {
          dir + "/c.json: field \"blend\": \"glow\" is not one of opaque, alpha, additive"},
         {"material", "m/d.json", R"({"lit": 1})", dir + "/d.json: field \"lit\": expected true or false"},
         {"material", "m/e.json", R"({"texture": "m/none.png"})",
-         dir + "/e.json: field \"texture\": " + dir + "/none.png: cannot read the picture (can't fopen)"},
-        {"material", "m/f.json", "{\"color\": [1, 0, 0]", dir + "/f.json: not valid JSON"},
+         dir + "/e.json: field \"texture\": " + dir + "/none.png: no such file"},
+        {"material", "m/f.json", "{\"color\": [1, 0, 0]", dir + "/f.json: line 1, column "},
         {"mesh", "m/g.json", R"({"parts": [{"primitive": "torus"}]})",
          dir + "/g.json: parts[0]: field \"primitive\": \"torus\" is not one of box, sphere, cylinder, "
                "capsule, cone, plane"},

@@ -313,7 +313,7 @@ TEST_F(Controls, AGraphicThatCannotDrawIsReportedOnceAndTheRestStillDraws) {
     engine::set_default_font_file(font);
     EXPECT_EQ(batch.triangle_count(), 2u) << "the bar";
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("/nonexistent/font.ttf: cannot open the font file"), std::string::npos)
+    EXPECT_NE(log.lines()[0].find("/nonexistent/font.ttf: no such file"), std::string::npos)
         << log.lines()[0];
     EXPECT_NE(log.lines()[0].find("H_Text"), std::string::npos) << log.lines()[0];
 }

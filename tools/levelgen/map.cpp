@@ -20,6 +20,8 @@ const Look kSlab = concrete(0.6, 0.59, 0.56);
 const Look kTimber = wood(0.55, 0.41, 0.26);
 const Look kDarkTimber = wood(0.42, 0.3, 0.19);
 const Look kShade = plain(0.13, 0.13, 0.14);
+// Window panes a shot can hit: the glass impact.
+const Look kGlass = plain(0.16, 0.2, 0.24, "glass");
 
 std::string n(const std::string& base, int i) {
     return base + "_" + std::to_string(i);
@@ -84,7 +86,10 @@ Obj sandbags(const std::string& name, double x, double z, double yaw, int segmen
     s.layer("Ground").pos({x, 0, z}).yaw(yaw);
     for (int i = 0; i < segments; ++i) {
         const double along = (i - (segments - 1) / 2.0) * 2.0;
-        Obj seg = prop(n("Bags", i), mesh::kSandbags, {along, 0, 0}, 0, sand(), {0, 0.5, 0}, {2.0, 1.0, 0.8});
+        // Soft: a shot raises dust and leaves no hole.
+        Look bags = sand();
+        bags.tag = "nodecal";
+        Obj seg = prop(n("Bags", i), mesh::kSandbags, {along, 0, 0}, 0, bags, {0, 0.5, 0}, {2.0, 1.0, 0.8});
         s.child(std::move(seg));
     }
     return s;
@@ -202,6 +207,10 @@ Obj storage_area() {
     s.child(deco("Warehouse_A_Door_1", {-44, 2.8, -35.02}, {5, 5.6, 0.05}, plain(0.32, 0.35, 0.31)));
     s.child(deco("Warehouse_A_Door_2", {-32, 2.8, -35.02}, {5, 5.6, 0.05}, plain(0.32, 0.35, 0.31)));
     s.child(deco("Warehouse_A_Sign", {-38, 6.8, -35.04}, {8, 1.0, 0.05}, plain(0.8, 0.75, 0.2)));
+    // A water trough against the warehouse: a concrete rim round the water a shot splashes.
+    s.child(block("Water_Trough", {-47, 0.35, -36.1}, {3.2, 0.7, 1.1}, concrete(0.6, 0.6, 0.57)));
+    s.child(block("Water_Trough_Water", {-47, 0.72, -36.1}, {3.0, 0.04, 0.9}, plain(0.22, 0.38, 0.5, "water"),
+                  Nav::None));
     s.child(block("Dock", {-40, 0.6, -37}, {20, 1.2, 4}, kSlab, Nav::Walk));
     s.child(ramp("Dock_Ramp", {-24, 0, -37}, {-30, 1.2, -37}, 4, 0.3, kSlab));
     s.child(stairs("Dock_Steps", -52.7, -37, 90, 1.2, 4, 0.45, kSlab));
@@ -284,8 +293,8 @@ Obj barracks(const std::string& name, double x, double z) {
     b.child(deco("Ridge", {0, 4.4, 0}, {25, 0.3, 3}, plain(0.3, 0.25, 0.22)));
     for (int i = 0; i < 5; ++i) {
         const double wx = -9.6 + i * 4.8;
-        b.child(deco(n("Window_S", i), {wx, 2.4, -4.02}, {1.6, 1.1, 0.05}, kShade));
-        b.child(deco(n("Window_N", i), {wx, 2.4, 4.02}, {1.6, 1.1, 0.05}, kShade));
+        b.child(block(n("Window_S", i), {wx, 2.4, -4.03}, {1.6, 1.1, 0.06}, kGlass, Nav::None));
+        b.child(block(n("Window_N", i), {wx, 2.4, 4.03}, {1.6, 1.1, 0.06}, kGlass, Nav::None));
     }
     b.child(deco("Door", {-12.02, 1.1, 0}, {0.05, 2.2, 1.2}, plain(0.35, 0.25, 0.18)));
     b.child(block("Step", {-12.6, 0.1, 0}, {1.2, 0.2, 2}, kSlab, Nav::Walk));

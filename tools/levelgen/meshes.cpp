@@ -1,5 +1,6 @@
 #include "tools/levelgen/meshes.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -115,6 +116,73 @@ Model machine_gun() {
         .part("box", {0, 0.0, -0.3}, {0.06, 0.12, 0.28}, kBlack)
         .part("box", {-0.04, -0.12, 0.62}, {0.012, 0.22, 0.012}, kSteel, {20, 0, 20})
         .part("box", {0.04, -0.12, 0.62}, {0.012, 0.22, 0.012}, kSteel, {20, 0, -20});
+    return m;
+}
+
+Model revolver() {
+    Model m;
+    m.tube({0, 0.04, 0.1}, 0.024, 0.2, kSteel)
+        .part("box", {0, 0.035, 0.0}, {0.03, 0.04, 0.06}, kSteel)
+        .tube({0, 0.03, 0.0}, 0.05, 0.05, kGunMetal)
+        .part("box", {0, -0.045, -0.045}, {0.028, 0.09, 0.04}, kWoodStock, {18, 0, 0})
+        .part("box", {0, -0.005, -0.005}, {0.006, 0.025, 0.035}, kBlack)
+        .part("box", {0, 0.058, 0.19}, {0.005, 0.01, 0.008}, kSteel);
+    return m;
+}
+
+Model crossbow() {
+    const J limb = color(0.25, 0.22, 0.18);
+    Model m;
+    m.part("box", {0, 0.01, 0.05}, {0.04, 0.05, 0.5}, kWoodStock)
+        .part("box", {0, -0.06, -0.05}, {0.032, 0.1, 0.045}, kBlack, {14, 0, 0})
+        .part("box", {0, 0.0, -0.25}, {0.045, 0.09, 0.16}, kWoodStock)
+        .part("box", {-0.14, 0.02, 0.3}, {0.28, 0.02, 0.03}, limb, {0, 18, 0})
+        .part("box", {0.14, 0.02, 0.3}, {0.28, 0.02, 0.03}, limb, {0, -18, 0})
+        .part("box", {0, 0.03, 0.2}, {0.5, 0.004, 0.004}, color(0.85, 0.85, 0.8))
+        .part("box", {0, 0.06, 0.05}, {0.02, 0.03, 0.12}, kBlack);
+    return m;
+}
+
+Model flamer() {
+    Model m;
+    m.tube({0, 0.02, 0.2}, 0.05, 0.5, kGunMetal)
+        .tube({0, 0.02, 0.5}, 0.07, 0.08, kBlack)
+        .tube({0, -0.07, 0.05}, 0.11, 0.32, color(0.65, 0.16, 0.1))
+        .part("box", {0, -0.07, -0.08}, {0.036, 0.11, 0.048}, kBlack, {14, 0, 0})
+        .part("box", {0, 0.075, 0.15}, {0.02, 0.04, 0.24}, kSteel)
+        .part("box", {0, 0.0, -0.24}, {0.05, 0.1, 0.22}, kBlack);
+    return m;
+}
+
+Model minigun_body() {
+    Model m;
+    m.part("box", {0, 0.0, -0.05}, {0.13, 0.13, 0.3}, kGunMetal)
+        .part("box", {0.1, -0.05, -0.05}, {0.08, 0.14, 0.2}, kOlive)
+        .part("box", {0, 0.1, -0.05}, {0.03, 0.06, 0.2}, kBlack)
+        .part("box", {0, -0.1, -0.15}, {0.04, 0.1, 0.05}, kBlack, {14, 0, 0});
+    return m;
+}
+
+Model minigun_barrels() {
+    Model m;
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * 3.14159265 / 3;
+        m.tube({0.035 * std::cos(a), 0.035 * std::sin(a), 0.32}, 0.018, 0.6, kBlack);
+    }
+    m.tube({0, 0, 0.12}, 0.1, 0.03, kSteel).tube({0, 0, 0.5}, 0.1, 0.03, kSteel);
+    return m;
+}
+
+Model energy() {
+    const J glow = color(0.3, 0.85, 1.0);
+    Model m;
+    m.part("box", {0, 0.02, 0.05}, {0.06, 0.09, 0.4}, color(0.85, 0.86, 0.88))
+        .tube({0, 0.03, 0.33}, 0.05, 0.2, kGunMetal)
+        .part("box", {0, 0.03, 0.44}, {0.07, 0.07, 0.02}, glow)
+        .part("box", {0.032, 0.02, 0.05}, {0.004, 0.03, 0.3}, glow)
+        .part("box", {-0.032, 0.02, 0.05}, {0.004, 0.03, 0.3}, glow)
+        .part("box", {0, -0.06, -0.04}, {0.036, 0.11, 0.048}, kBlack, {14, 0, 0})
+        .part("box", {0, -0.005, -0.25}, {0.05, 0.1, 0.22}, color(0.85, 0.86, 0.88));
     return m;
 }
 
@@ -343,6 +411,12 @@ const std::map<std::string, Maker>& weapon_makers() {
         {"mg", machine_gun},
         {"launcher", launcher},
         {"c40", remote_bomb},
+        {"revolver", revolver},
+        {"crossbow", crossbow},
+        {"flamer", flamer},
+        {"minigun", minigun_body},
+        {"minigun_barrels", minigun_barrels},
+        {"energy", energy},
         {"molotov", fire_bomb},
     };
     return makers;

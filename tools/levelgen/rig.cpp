@@ -25,6 +25,11 @@ Hold hold_of(const std::string& kind) {
     if (kind == "sniper") return {{0.14, -0.16, 0.3}, {0, 0.03, 0.87}};
     if (kind == "mg") return {{0.15, -0.18, 0.3}, {0, 0.04, 0.86}};
     if (kind == "launcher") return {{0.16, -0.14, 0.16}, {0, 0.07, 0.84}};
+    if (kind == "revolver") return {{0.12, -0.13, 0.38}, {0, 0.04, 0.2}};
+    if (kind == "crossbow") return {{0.13, -0.15, 0.3}, {0, 0.03, 0.3}};
+    if (kind == "flamer") return {{0.14, -0.15, 0.3}, {0, 0.02, 0.55}};
+    if (kind == "minigun") return {{0.16, -0.2, 0.3}, {0, 0, 0.63}};
+    if (kind == "energy") return {{0.14, -0.16, 0.3}, {0, 0.03, 0.46}};
     if (kind == "c40") return {{0.13, -0.16, 0.4}, {0, 0, 0}};
     if (kind == "molotov") return {{0.13, -0.17, 0.38}, {0, 0.2, 0.05}};
     return {{0.14, -0.16, 0.3}, {0, 0.032, 0.71}};  // rifles and shotguns
@@ -63,26 +68,26 @@ const std::vector<Slot>& inventory_slots() {
         {"M-1911", "pistol"},
         {"SMG", "smg"},
         {"CS_125", "smg"},
-        {"JH-52", "pistol"},
+        {"JH-52", "revolver"},
         {"DG-66", "pistol"},
         {"MS-122", "smg"},
-        {"RT-21", "smg"},
-        {"CB-34", "smg"},
+        {"RT-21", "energy"},
+        {"CB-34", "crossbow"},
         {"AK-74", "ak"},
         {"ABR-45", "rifle"},
-        {"LB-VORTOX", "rifle"},
+        {"LB-VORTOX", "energy"},
         {"AUG-65", "rifle"},
         {"AS-33", "rifle"},
         {"SCAR-22", "rifle"},
         {"SG-711", "rifle"},
-        {"FT-FF", "rifle"},
+        {"FT-FF", "flamer"},
         {"RSA-SNIPER", "sniper"},
         {"M4-SNIPER", "sniper"},
         {"T91-SNIPER", "sniper"},
         {"M44-SNIPER", "sniper"},
         {"SHOTGUN", "shotgun"},
         {"HMG-900", "mg"},
-        {"DHMG-1000", "mg"},
+        {"DHMG-1000", "minigun"},
         {"RPG-80", "launcher"},
         {"C-40", "c40"},
         {"MOLOTOV", "molotov"},

@@ -166,6 +166,7 @@ void genericShooter::on_disable() {
         hold_switching(false);
     }
     retract = false;
+    cycling_ = false;
     if (GameObject* flash = muzzle.get()) flash->set_active(false);
     if (GameObject* hand = grenadethrower.get()) hand->set_active(false);
     if (GameObject* melee = meleeweapon.get()) melee->set_active(false);
@@ -176,14 +177,14 @@ void genericShooter::on_disable() {
 void genericShooter::update() {
     const float dt = time().delta_time;
     const float step = speed * dt;
-    UI_Controller* flags = hud();
+    const Requests wanted = requests();
 
-    if (flags && flags->Reload && currentammo != clipSize && ammo >= 1 && uses_ammunition()) reload();
+    if (wanted.reload && currentammo != clipSize && ammo >= 1 && uses_ammunition()) reload();
     if (raycastfire* resolver = weaponfirer.get()) resolver->inaccuracy = inaccuracy;
     ease_fields_of_view(dt);
     if (weaponselector* slots = inventory.get(); slots && uses_ammunition()) slots->currentammo = currentammo;
-    hand_offs();
-    pose(step);
+    hand_offs(wanted);
+    pose(step, wanted);
     transform().set_local_rotation(glm::slerp(transform().local_rotation(),
                                               engine::quat_from_euler(wantedrotation),
                                               player_math::clamp01(3 * step)));
@@ -194,17 +195,39 @@ void genericShooter::update() {
         } else {
             canfire = canreload = false;
             engine::AudioSource* voice = myAudioSource.get();
-            if (flags && flags->Fire && voice && !voice->is_playing()) play_on(voice, emptySound);
+            if (wanted.fire && voice && !voice->is_playing()) play_on(voice, emptySound);
         }
     }
+    extra_step();
 
     weaponselector* slots = inventory.get();
     if (isreloading || !canfire) {
         if (slots) slots->showAIM(false);
+        trigger_blocked();
         return;
     }
     if (slots) slots->showAIM(weaponnextfield != weaponaimFOV);
-    if (flags && flags->Fire) fire();
+    on_trigger(wanted.fire);
+}
+
+genericShooter::Requests genericShooter::requests() const {
+    Requests r;
+    if (const UI_Controller* flags = hud()) {
+        r.fire = flags->Fire;
+        r.aim = flags->Aim;
+        r.reload = flags->Reload;
+        r.melee = flags->Mele;
+        r.grenade = flags->Grenade_Throw;
+    }
+    return r;
+}
+
+void genericShooter::clear_reload_request() {
+    if (UI_Controller* flags = hud()) flags->Reload = false;
+}
+
+void genericShooter::clear_grenade_request() {
+    if (UI_Controller* flags = hud()) flags->Grenade_Throw = false;
 }
 
 void genericShooter::ease_fields_of_view(float dt) {
@@ -214,11 +237,9 @@ void genericShooter::ease_fields_of_view(float dt) {
         view->field_of_view += (weaponnextfield - view->field_of_view) * f;
 }
 
-void genericShooter::hand_offs() {
-    UI_Controller* flags = hud();
-    if (!flags) return;
+void genericShooter::hand_offs(const Requests& wanted) {
     weaponselector* slots = inventory.get();
-    if (hands_off_grenades() && flags->Grenade_Throw && !clip_playing() && canfire && slots &&
+    if (hands_off_grenades() && wanted.grenade && !clip_playing() && canfire && slots &&
         prefs().get_int(keys::Grenades_Count, 0) >= 1) {
         const float now = static_cast<float>(time().time_since_level_load());
         if (now > slots->lastGrenade + 1) {
@@ -226,7 +247,7 @@ void genericShooter::hand_offs() {
             start_routine(throw_routine());
         }
     }
-    if (flags->Mele && !clip_playing() && canfire) start_routine(melee_routine());
+    if (wanted.melee && !clip_playing() && canfire) start_routine(melee_routine());
 }
 
 namespace {
@@ -238,9 +259,8 @@ Vec3 move_towards(const Vec3& from, const Vec3& to, float max_delta) {
 }
 }  // namespace
 
-void genericShooter::pose(float step) {
+void genericShooter::pose(float step, const Requests& wanted) {
     engine::Transform& model = transform();
-    UI_Controller* flags = hud();
     const bool running = playercontrol && playercontrol->running;
     auto toward = [&](const Vec3& target, float max_delta) {
         model.set_local_position(move_towards(model.local_position(), target, max_delta));
@@ -260,8 +280,8 @@ void genericShooter::pose(float step) {
         normal_view();
     } else {
         canfire = true;
-        wantedrotation = Vec3(0);
-        if (aim_pose() && flags && flags->Aim && canaim) {
+        wantedrotation = rest_rotation_;
+        if (aim_pose() && wanted.aim && canaim) {
             inaccuracy = spreadAim;
             toward(aimposition, step);
             recoil = 1;
@@ -280,33 +300,57 @@ void genericShooter::pose(float step) {
 // --- Firing ---
 
 void genericShooter::fire() {
-    if (clip_playing()) return;
-    if (!fireAnim || !myanimation) {
+    if (clip_playing() || held_back()) return;
+    const Barrel from = barrel();
+    const engine::Asset<engine::AnimationClip>& clip = from.fire_clip ? *from.fire_clip : fireAnim;
+    if (!clip || !myanimation) {
         // The fire clip paces the shots: without it (or a clip player) the weapon cannot fire.
         if (!warned_no_fire_clip_) {
             engine::log::error(game_object().path() + " (" + type().name + "): " +
-                               (fireAnim ? "no ClipPlayer" : "fireAnim is not set") + ", so it cannot fire");
+                               (clip ? "no ClipPlayer" : "fireAnim is not set") + ", so it cannot fire");
             warned_no_fire_clip_ = true;
         }
         return;
     }
-    kick_back(-0.05f, -0.01f);
+    kick_back(kick_min_, kick_max_);
     if (camerarotate* look = cameracontroller.get()) look->dorecoil(recoil);
-    flash_muzzle(muzzle.get(), muzzlesmoke.get());
+    flash_muzzle(from.muzzle, from.smoke);
     shoot();
-    play_on(fireAudioSource.get(), fireSound, 0.9f, 1.0f);
-    myanimation->set_speed(fireAnim->name, fireAnimSpeed);
-    play_clip(fireAnim);
+    play_on(from.source, fireSound, shot_pitch_min_, shot_pitch_max_);
+    myanimation->set_speed(clip->name, fireAnimSpeed);
+    play_clip(clip);
     currentammo -= 1;
-    eject_shell(shellejectdelay, shellPos.get());
+    if (ejects_on_fire()) eject_shell(shellejectdelay, from.shell_from);
     after_shot();
     if (currentammo <= 0) reload();
+}
+
+genericShooter::Barrel genericShooter::barrel() {
+    return {muzzle.get(), muzzlesmoke.get(), shellPos.get(), &fireAnim, fireAudioSource.get()};
+}
+
+engine::Routine genericShooter::cycle(engine::Asset<engine::AnimationClip> clip,
+                                      engine::Asset<engine::AudioClip> sound, bool eject) {
+    cycling_ = true;
+    co_await engine::wait_until([this] { return !clip_playing(); });
+    play_on(myAudioSource.get(), sound);
+    play_clip(clip);
+    if (eject) eject_shell(shellejectdelay, shellPos.get());
+    co_await engine::wait_until([this] { return !clip_playing(); });
+    cycling_ = false;
 }
 
 void genericShooter::shoot() {
     if (raycastfire* resolver = weaponfirer.get()) {
         resolver->currentmuzzle = muzzle;
         resolver->fire();
+    }
+}
+
+void genericShooter::shoot_one_ray() {
+    if (raycastfire* resolver = weaponfirer.get()) {
+        resolver->currentmuzzle = muzzle;
+        resolver->firebullet();
     }
 }
 
@@ -360,13 +404,14 @@ engine::Routine genericShooter::shell_routine(float t, engine::Ref<GameObject> f
 // --- Reloading ---
 
 void genericShooter::reload() {
-    if (clip_playing() || !canreload || isreloading) return;
-    const float length = clip_length(reloadAnim);
+    if (clip_playing() || held_back() || !canreload || isreloading) return;
+    const engine::Asset<engine::AnimationClip>& first = reload_clip();
+    const float length = clip_length(first);
     start_routine(reload_run(length));
     start_routine(magazine(length * 0.5f));
     play_on(myAudioSource.get(), reloadSound);
-    play_clip(reloadAnim);
-    if (UI_Controller* flags = hud()) flags->Reload = false;
+    play_clip(first);
+    clear_reload_request();
 }
 
 engine::Routine genericShooter::reload_routine(float length) {
@@ -376,6 +421,25 @@ engine::Routine genericShooter::reload_routine(float length) {
     co_await engine::wait(length * 0.5f);
     refill_clip();
     co_await engine::wait(length * 0.5f);
+    isreloading = false;
+    canaim = true;
+    hold_switching(false);
+}
+
+engine::Routine genericShooter::two_stage_reload(float length, engine::Asset<engine::AnimationClip> second,
+                                                 engine::Asset<engine::AudioClip> second_sound) {
+    hold_switching(true);
+    isreloading = true;
+    canaim = false;
+    show_magazines(false);
+    co_await engine::wait(length);
+    play_on(myAudioSource.get(), second_sound);
+    play_clip(second);
+    const float rest = clip_length(second);
+    co_await engine::wait(rest * 0.5f);
+    refill_clip();
+    co_await engine::wait(rest * 0.5f);
+    show_magazines(true);
     isreloading = false;
     canaim = true;
     hold_switching(false);
@@ -423,7 +487,7 @@ engine::Routine genericShooter::throw_routine() {
     retract = false;
     canaim = canfire = true;
     if (GameObject* h = hand.get()) h->set_active(false);
-    if (UI_Controller* flags = hud()) flags->Grenade_Throw = false;
+    clear_grenade_request();
 }
 
 engine::Routine genericShooter::melee_routine() {
@@ -447,7 +511,14 @@ UI_Controller* genericShooter::hud() const {
 
 bool genericShooter::clip_playing() const {
     const engine::ClipPlayer* clips = myanimation.get();
-    return clips && clips->is_playing();
+    if (!clips || !clips->is_playing()) return false;
+    const auto* idle = idle_clip();
+    if (!idle || !*idle || !clips->is_playing((*idle)->name)) return true;
+    // The idle clip plays: only another clip counts.
+    for (const auto& c : clips->clips) {
+        if (c && c.ptr != idle->ptr && clips->is_playing(c->name)) return true;
+    }
+    return false;
 }
 
 void genericShooter::play_clip(const engine::Asset<engine::AnimationClip>& clip) {

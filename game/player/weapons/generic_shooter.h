@@ -8,20 +8,17 @@
 #include <cstdint>
 
 #include "engine/anim/clip.h"
+#include "engine/anim/clip_player.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/asset.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 #include "engine/core/template.h"
-
-namespace engine {
-class AudioSource;
-class Camera;
-class ClipPlayer;
-class ParticleSystem;
-}  // namespace engine
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 
 class camerarotate;
 class playercontroller;
@@ -107,21 +104,62 @@ class genericShooter : public engine::Component {
     static void reflect(engine::TypeBuilder<genericShooter>& t);
 
   protected:
+    // What a shot leaves from: the muzzle flash, its smoke, where the case leaves, the fire clip
+    // and the shot's audio source. Two-gun and two-barrel weapons choose per shot.
+    struct Barrel {
+        engine::GameObject* muzzle;
+        engine::ParticleSystem* smoke;
+        engine::GameObject* shell_from;
+        const engine::Asset<engine::AnimationClip>* fire_clip;
+        engine::AudioSource* source;
+    };
+    // The requests of one frame: the HUD's flags here; a weapon on the desktop's own buttons differs.
+    struct Requests {
+        bool fire = false, aim = false, reload = false, melee = false, grenade = false;
+    };
+
     // --- Where a weapon class differs from the frame ---
     // What leaves the weapon: the resolver's rays here.
     virtual void shoot();
-    // Called every frame before the pose: extra conditions on firing (a spinning barrel, ...).
+    // One ray whatever projectilecount says (the revolver, the shield).
+    void shoot_one_ray();
+    virtual Barrel barrel();
+    // Every frame before the pose: extra conditions on firing at all (a loaded rocket, a bomb in
+    // the hand); without them the weapon cannot fire and the crosshair hides.
     virtual bool ready_to_fire() const { return true; }
-    // Right after a shot (a pump or bolt cycle, belt rounds, ...).
+    // A shot waits while this holds: a pump or bolt cycle, barrels not yet at speed.
+    virtual bool held_back() const { return cycling_; }
+    // Right after a shot (a pump or bolt cycle, the belt, the other gun's turn, ...).
     virtual void after_shot() {}
+    // Whether the case leaves with the shot (pump and bolt weapons eject it in their cycle).
+    virtual bool ejects_on_fire() const { return true; }
+    // Every frame, after the pose and before firing.
+    virtual void extra_step() {}
+    // Every frame in which firing is allowed: `held` is the fire request. Fires by default.
+    virtual void on_trigger(bool held) {
+        if (held) fire();
+    }
+    // Every frame in which firing is not allowed (reloading, lowered, running, dry).
+    virtual void trigger_blocked() {}
+    // The clip a reload starts with, whose length the reload routine is given.
+    virtual const engine::Asset<engine::AnimationClip>& reload_clip() const { return reloadAnim; }
     // The whole reload once it has started; the frame's is one clip with the refill halfway.
     virtual engine::Routine reload_routine(float length);
+    // The magazine models while a reload runs (weapons with more than one).
+    virtual void show_magazines(bool) {}
     // Whether the weapon counts rounds at all (melee weapons and the saw do not).
     virtual bool uses_ammunition() const { return true; }
     // Hands grenade throws over to the grenade object.
     virtual bool hands_off_grenades() const { return true; }
-    // The aim pose; a shield guards instead and a bow draws.
+    // The aim pose; a shield guards instead.
     virtual bool aim_pose() const { return true; }
+    // A clip that plays while nothing else does and never holds a shot back (idle, ambient).
+    virtual const engine::Asset<engine::AnimationClip>* idle_clip() const { return nullptr; }
+    virtual Requests requests() const;
+    // The grenade and melee hand-offs of one frame.
+    virtual void hand_offs(const Requests& wanted);
+    virtual void clear_reload_request();
+    virtual void clear_grenade_request();
 
     // --- Pieces of the frame the classes reuse ---
     UI_Controller* hud() const;
@@ -137,6 +175,13 @@ class genericShooter : public engine::Component {
     void eject_shell(float delay, engine::GameObject* from);
     void flash_muzzle(engine::GameObject* flash, engine::ParticleSystem* smoke);
     void kick_back(float min, float max);
+    // A pump or bolt after the fire clip: `clip` and `sound`, the case leaving with it; no shot
+    // until it ends.
+    engine::Routine cycle(engine::Asset<engine::AnimationClip> clip, engine::Asset<engine::AudioClip> sound,
+                          bool eject);
+    // The reload clip, then a second one with its sound, the refill halfway through the second.
+    engine::Routine two_stage_reload(float length, engine::Asset<engine::AnimationClip> second,
+                                     engine::Asset<engine::AudioClip> second_sound);
 
     engine::Routine reload_run(float length) { return reload_routine(length); }
     engine::Routine magazine(float t);
@@ -146,11 +191,15 @@ class genericShooter : public engine::Component {
     engine::Routine melee_routine();
 
     engine::Ref<engine::Camera> main_camera_;
-    bool empty_clicked_ = false;
+    bool cycling_ = false;
+    float kick_min_ = -0.05f, kick_max_ = -0.01f;            // the model's push back per shot
+    float shot_pitch_min_ = 0.9f, shot_pitch_max_ = 1.0f;  // of the shot sound
+    engine::Vec3 rest_rotation_{0};                          // the model's tilt when not running
     bool warned_no_fire_clip_ = false;
 
     // The frame's per-frame parts, for a weapon whose fire input does more than fire (the remote bomb).
-    void pose(float step);
+    void pose(float step, const Requests& wanted);
+    void pose(float step) { pose(step, requests()); }
+    void hand_offs() { hand_offs(requests()); }
     void ease_fields_of_view(float dt);
-    void hand_offs();
 };

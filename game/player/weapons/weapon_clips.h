@@ -6,6 +6,7 @@
 
 #include "engine/anim/clip.h"
 #include "engine/anim/clip_player.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/asset.h"
 
 namespace weapons {
@@ -18,6 +19,20 @@ inline void list_clip(engine::ClipPlayer& player, const engine::Asset<engine::An
 inline void list_clips(engine::ClipPlayer& player,
                        std::initializer_list<const engine::Asset<engine::AnimationClip>*> clips) {
     for (const auto* clip : clips) list_clip(player, *clip);
+}
+
+// Starts `sound` looping on `source`, or stops the source (a flame's roar, a saw's run, a servo).
+// A source already looping its clip goes on; no sound set leaves it silent.
+inline void loop_sound(engine::AudioSource* source, const engine::Asset<engine::AudioClip>& sound, bool on) {
+    if (!source) return;
+    if (!on || !sound) {
+        if (source->is_playing()) source->stop();
+        return;
+    }
+    if (source->is_playing() && source->loop && source->clip == sound) return;
+    source->clip = sound;
+    source->loop = true;
+    source->play();
 }
 
 }  // namespace weapons
