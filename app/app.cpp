@@ -9,6 +9,7 @@
 
 #include "app/diagnostics.h"
 #include "app/player_settings.h"
+#include "app/quality.h"
 #include "app/registration.h"
 #include "app/window.h"
 #include "engine/audio/audio_device.h"
@@ -112,8 +113,14 @@ bool App::frame(double now, float dt) {
     return true;
 }
 
+void App::use_renderer() {
+    // A quality chosen in the menu's settings takes effect on the next frame.
+    const engine::RenderQuality quality = render_quality(options_, *prefs_);
+    if (!renderer_ || renderer_->quality() != quality) renderer_ = std::make_unique<engine::Renderer>(quality);
+}
+
 void App::draw() {
-    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>();
+    use_renderer();
     engine::Screen& screen = world_.extension<engine::Screen>();
     renderer_->render(world_, screen.width(), screen.height());
 }
@@ -128,7 +135,7 @@ void App::screenshot(const std::string& file) {
         hidden.height = screen.height();
         offscreen_ = std::make_unique<engine::GlContext>(hidden);
     }
-    if (!renderer_) renderer_ = std::make_unique<engine::Renderer>();
+    use_renderer();
     engine::Texture image = renderer_->capture(world_, screen.width(), screen.height());
     engine::save_png(image, file);
     engine::log::info("screenshot " + file);

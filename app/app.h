@@ -36,6 +36,8 @@ private:
     // One frame: the script's due actions, then the world. False when the run should end.
     bool frame(double now, float dt);
     void draw();
+    // The renderer at the quality asked for now, made anew when that changed.
+    void use_renderer();
     // A PNG of the frame as it is now; headless runs draw it off screen.
     void screenshot(const std::string& file);
     void connect_script_driver();

@@ -36,6 +36,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to this file");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 7680));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 4320));
+    cli.add_option("--quality", o.quality, "Graphics quality: low, medium or high (default: the saved setting, else high)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     cli.add_option("--dt", o.dt, "Frame time of the headless run in seconds")->check(kFinite)->check(CLI::Range(0.001f, 0.5f));
     try {
         cli.parse(argc, argv);

@@ -18,6 +18,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     float dt = 1.0f / 60.0f;
+    std::string quality;  // "low", "medium", "high"; empty: the saved "Graphics_Quality", else high
 };
 
 // Parses argv; on --help or a bad flag prints the message and returns the exit code to use.

@@ -1,14 +1,17 @@
 // The game scene's renderer cost, view by view: level 2 (index 1) with its wave
 // released and every soldier alerted, the player placed at every level's start
-// point and at the compound's centre, turned to eight headings. Each iteration
+// point and at the compound's centre, turned to eight headings, at each
+// graphics quality (the argument: 0 low, 1 medium, 2 high). Each iteration
 // renders all those views through Mesa's software rasteriser; the counters give
-// the busiest view's draw calls and triangles and where it was (for comparison
-// over time, not a device's speed).
+// the busiest view's draw calls (the shadow pass's among them) and triangles,
+// where it was, and the textures' memory (for comparison over time, not a
+// device's speed).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -44,7 +47,7 @@ std::vector<View> views() {
 
 void BM_GameSceneViews(benchmark::State& state) {
     engine::GlContext context(engine::GlContext::Options{kWidth, kHeight});
-    engine::Renderer renderer;
+    engine::Renderer renderer(static_cast<engine::RenderQuality>(state.range(0)));
     bench::LevelFixture level(1);
     engine::GameObject& player = playercontroller::Instance->game_object();
     const std::vector<View> all = views();
@@ -62,7 +65,9 @@ void BM_GameSceneViews(benchmark::State& state) {
     engine::FrameStats busiest;
     size_t busiest_view = 0;
     std::vector<double> draws;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         draws.clear();
         for (size_t i = 0; i < all.size(); ++i) {
             place(all[i]);
@@ -75,20 +80,23 @@ void BM_GameSceneViews(benchmark::State& state) {
                 busiest_view = i;
             }
         }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     std::sort(draws.begin(), draws.end());
     state.counters["views"] = static_cast<double>(all.size());
-    state.counters["ms_per_view"] =
-        benchmark::Counter(static_cast<double>(all.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Over every iteration, not only the last one.
+    state.counters["ms_per_view"] = seconds * 1000 / (static_cast<double>(all.size()) * state.iterations());
     state.counters["max_draw_calls"] = busiest.draw_calls;
     state.counters["median_draw_calls"] = draws[draws.size() / 2];
+    state.counters["busiest_shadow_draw_calls"] = busiest.shadow_draw_calls;
     state.counters["busiest_triangles"] = busiest.triangles;
+    state.counters["texture_mb"] = static_cast<double>(renderer.texture_bytes()) / (1024.0 * 1024.0);
     state.counters["busiest_renderers"] = busiest.renderers_drawn;
     state.counters["busiest_static_chunks"] = busiest.static_chunks_drawn;
     const View& v = all[busiest_view];
     state.SetLabel("busiest at (" + std::to_string(static_cast<int>(v.at.x)) + ", " +
                    std::to_string(static_cast<int>(v.at.z)) + ") heading " + std::to_string(static_cast<int>(v.yaw)));
 }
-BENCHMARK(BM_GameSceneViews)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GameSceneViews)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

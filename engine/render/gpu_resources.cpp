@@ -1,6 +1,8 @@
 #include "engine/render/gpu_resources.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 namespace engine {
 
@@ -53,7 +55,40 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
     return *this;
 }
 
-GLuint upload_texture(const Texture& t) {
+namespace {
+
+// GL_EXT_texture_filter_anisotropic: the GLES 3.0 headers do not name it.
+constexpr GLenum kMaxAnisotropy = 0x84FE;
+constexpr GLenum kMaxAnisotropySupported = 0x84FF;
+
+float supported_anisotropy() {
+    static const float most = [] {
+        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        bool found = ext && std::string_view(ext).find("GL_EXT_texture_filter_anisotropic") != std::string_view::npos;
+        for (GLint i = 0; i < count && !found; ++i) {
+            const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            found = name && std::string_view(name) == "GL_EXT_texture_filter_anisotropic";
+        }
+        float value = 1;
+        if (found) glGetFloatv(kMaxAnisotropySupported, &value);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        return value;
+    }();
+    return most;
+}
+
+}  // namespace
+
+size_t texture_gpu_bytes(const Texture& t) {
+    const size_t base = static_cast<size_t>(t.width) * t.height * 4;
+    // A full chain of mipmaps adds a third.
+    return t.smooth ? base + base / 3 : base;
+}
+
+GLuint upload_texture(const Texture& t, float anisotropy) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -67,6 +102,8 @@ GLuint upload_texture(const Texture& t) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const float most = anisotropy > 1 ? supported_anisotropy() : 1;
+        if (most > 1) glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, std::min(anisotropy, most));
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -74,7 +111,7 @@ GLuint upload_texture(const Texture& t) {
     return id;
 }
 
-GpuCache::GpuCache() {
+GpuCache::GpuCache(float anisotropy) : anisotropy_(anisotropy) {
     white_ = upload_texture(Texture(1, 1, {1, 1, 1, 1}));
 }
 
@@ -98,10 +135,13 @@ GLuint GpuCache::texture(const std::shared_ptr<const Texture>& texture) {
     if (it != textures_.end() && it->second.source.lock() == texture) return it->second.id;
     if (it != textures_.end()) {
         glDeleteTextures(1, &it->second.id);
+        texture_bytes_ -= it->second.bytes;
         textures_.erase(it);
     }
-    GLuint id = upload_texture(*texture);
-    textures_.emplace(texture.get(), TextureEntry{texture, id});
+    GLuint id = upload_texture(*texture, anisotropy_);
+    const size_t bytes = texture_gpu_bytes(*texture);
+    texture_bytes_ += bytes;
+    textures_.emplace(texture.get(), TextureEntry{texture, id, bytes});
     return id;
 }
 
@@ -110,6 +150,7 @@ void GpuCache::prune() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {
             glDeleteTextures(1, &it->second.id);
+            texture_bytes_ -= it->second.bytes;
             it = textures_.erase(it);
         } else {
             ++it;

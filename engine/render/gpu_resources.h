@@ -46,7 +46,8 @@ struct GpuMesh {
 
 class GpuCache {
   public:
-    GpuCache();
+    // `anisotropy` above 1 filters textures seen at a slant along the slant, where the GPU can.
+    explicit GpuCache(float anisotropy = 1);
     ~GpuCache();
     GpuCache(const GpuCache&) = delete;
     GpuCache& operator=(const GpuCache&) = delete;
@@ -59,6 +60,8 @@ class GpuCache {
     void prune();
     size_t mesh_count() const { return meshes_.size(); }
     size_t texture_count() const { return textures_.size(); }
+    // What the uploaded textures hold on the GPU, mipmaps included.
+    size_t texture_bytes() const { return texture_bytes_; }
 
   private:
     struct MeshEntry {
@@ -68,12 +71,18 @@ class GpuCache {
     struct TextureEntry {
         std::weak_ptr<const Texture> source;
         GLuint id = 0;
+        size_t bytes = 0;
     };
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
     GLuint white_ = 0;
+    float anisotropy_ = 1;
+    size_t texture_bytes_ = 0;
 };
 
-GLuint upload_texture(const Texture& texture);
+// Uploads RGBA with mipmaps when the texture is smooth; `anisotropy` 1 is plain trilinear.
+GLuint upload_texture(const Texture& texture, float anisotropy = 1);
+// The bytes `texture` takes once uploaded.
+size_t texture_gpu_bytes(const Texture& texture);
 
 }  // namespace engine

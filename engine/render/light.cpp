@@ -34,13 +34,18 @@ void RenderSettings::on_disable() {
 
 void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
     t.field("ambient", &RenderSettings::ambient)
+        .field("ambient_ground", &RenderSettings::ambient_ground)
+        .field("exposure", &RenderSettings::exposure)
         .field("fog", &RenderSettings::fog)
         .field("fog_color", &RenderSettings::fog_color)
         .field("fog_start", &RenderSettings::fog_start)
         .field("fog_end", &RenderSettings::fog_end)
         .field("sky_top", &RenderSettings::sky_top)
         .field("sky_horizon", &RenderSettings::sky_horizon)
-        .field("sky_bottom", &RenderSettings::sky_bottom);
+        .field("sky_bottom", &RenderSettings::sky_bottom)
+        .field("clouds", &RenderSettings::clouds)
+        .field("sun_size", &RenderSettings::sun_size)
+        .field("haze", &RenderSettings::haze);
 }
 
 }  // namespace engine

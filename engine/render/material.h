@@ -1,6 +1,7 @@
 #pragma once
-// How a surface looks: a colour, an optional texture, lit by the scene's
-// lights or not, and how it blends. Shared by every renderer that uses it.
+// How a surface looks: a colour, an optional texture and normal map, lit by
+// the scene's lights or not, and how it blends. Shared by every renderer that
+// uses it.
 #include <memory>
 #include <string>
 
@@ -20,6 +21,15 @@ struct Material {
     std::shared_ptr<const Texture> texture;  // none: the colour alone
     std::string texture_path;
     Vec2 uv_scale{1, 1};
+    // Bumps of the surface, tangent space (x along u, y along v); none: flat.
+    std::shared_ptr<const Texture> normal_map;
+    std::string normal_map_path;
+    float normal_strength = 1;
+    // Metres the texture spans when projected from the world along the
+    // surface's main axis (static level boxes of any size); 0: the mesh's own uvs.
+    float world_uv = 0;
+    // The sun's glint off the surface, 0 (matt: sand, cloth) to 1 (wet paint, oiled steel).
+    float specular = 0.2f;
     bool lit = true;
     BlendMode blend = BlendMode::Opaque;
     bool double_sided = false;

@@ -8,6 +8,7 @@
 #include "engine/content/json_file.h"
 #include "engine/render/asset_json.h"
 #include "engine/render/primitives.h"
+#include "engine/render/surface_textures.h"
 
 namespace engine {
 
@@ -71,13 +72,27 @@ Texture parse_texture(const nlohmann::json& recipe, const std::string& where) {
     JsonFields f(recipe, where);
     const int kind = f.choice("procedural",
                               {"solid", "checker", "stripes", "noise", "bricks", "gradient", "soft_dot",
-                               "circle", "ring", "rounded_rect"},
+                               "circle", "ring", "rounded_rect", "concrete", "corrugated", "sand", "planks",
+                               "canvas", "sandbag", "painted_steel"},
                               -1);
     if (kind < 0) f.fail("procedural", "missing: name the generator");
     const int size = f.integer("size", 64);
     if (size < 1 || size > 4096) f.fail("size", "must be from 1 to 4096 pixels");
     const Color a = f.color("color_a", {1, 1, 1, 1}), b = f.color("color_b", {0, 0, 0, 1});
     Texture t;
+    constexpr int kFirstSurface = 10;
+    if (kind >= kFirstSurface) {
+        // A surface: its colours, or with "normal" (the slopes' strength) its normal map.
+        const auto surface = static_cast<procedural::Surface>(kind - kFirstSurface);
+        const auto seed = static_cast<uint32_t>(f.integer("seed", 1));
+        const float normal = f.number("normal", 0);
+        if (normal < 0 || normal > 16) f.fail("normal", "must be from 0 to 16 (0: the colours)");
+        t = normal > 0 ? procedural::normal_map(procedural::surface_height(surface, size, seed), size, normal)
+                       : procedural::surface_color(surface, size, a, b, seed);
+        t.smooth = f.boolean("smooth", t.smooth);
+        f.finish();
+        return t;
+    }
     switch (kind) {
         case 0:
             t = procedural::solid(f.color("color", {1, 1, 1, 1}), size);
@@ -125,6 +140,16 @@ Material parse_material(const nlohmann::json& data, const std::string& where, As
         m.texture_path = tex->is_string() ? tex->get<std::string>() : std::string("(inline)");
     }
     m.uv_scale = f.vec2("uv_scale", m.uv_scale);
+    if (const nlohmann::json* normal = f.get("normal_map")) {
+        m.normal_map = texture_value(*normal, where + ": field \"normal_map\"", assets);
+        m.normal_map_path = normal->is_string() ? normal->get<std::string>() : std::string("(inline)");
+    }
+    m.normal_strength = f.number("normal_strength", m.normal_strength);
+    if (m.normal_strength < 0 || m.normal_strength > 4) f.fail("normal_strength", "must be from 0 to 4");
+    m.specular = f.number("specular", m.specular);
+    if (m.specular < 0 || m.specular > 1) f.fail("specular", "must be from 0 to 1");
+    m.world_uv = f.number("world_uv", m.world_uv);
+    if (m.world_uv < 0 || m.world_uv > 1000) f.fail("world_uv", "must be from 0 (the mesh's uvs) to 1000 metres");
     m.lit = f.boolean("lit", m.lit);
     m.blend = static_cast<BlendMode>(f.choice("blend", {"opaque", "alpha", "additive"}, 0));
     m.double_sided = f.boolean("double_sided", m.double_sided);

@@ -1,7 +1,11 @@
 #include "engine/render/renderer.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -15,6 +19,7 @@
 #include "engine/render/render_error.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/render_target.h"
+#include "engine/render/surface_textures.h"
 #include "engine/core/screen.h"
 
 namespace engine {
@@ -91,18 +96,83 @@ Color scaled(const Color& c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
+// Authored colours are as seen on screen; lighting adds up light in linear terms (gamma 2).
+Vec3 linear(const Color& c, float k = 1) {
+    return {c.r * c.r * k, c.g * c.g * k, c.b * c.b * k};
+}
+
+// The quality's switches go right after the source's #version line.
+std::string with_defines(const char* source, const std::string& defines) {
+    std::string s(source);
+    const size_t line = s.find('\n') + 1;
+    return s.insert(line, defines);
+}
+
+// Casters this far beyond the view's sphere toward the sun still throw their shadows into it.
+constexpr float kCasterReach = 60;
+// Units of the map that fall on a unit of cloud noise.
+constexpr float kCloudDrift = 0.004f;
+
 }  // namespace
 
-Renderer::Renderer() {
+QualitySettings quality_settings(RenderQuality quality) {
+    switch (quality) {
+        case RenderQuality::Low:
+            return {0, 0, 0, false, 1, 1};
+        case RenderQuality::Medium:
+            return {1024, 4, 40, true, 4, 1};
+        case RenderQuality::High:
+            break;
+    }
+    return {2048, 9, 60, true, 8, 2};
+}
+
+std::optional<RenderQuality> parse_quality(std::string_view name) {
+    if (name == "low") return RenderQuality::Low;
+    if (name == "medium") return RenderQuality::Medium;
+    if (name == "high") return RenderQuality::High;
+    return std::nullopt;
+}
+
+Renderer::Renderer(RenderQuality quality) : quality_(quality), settings_(quality_settings(quality)) {
     if (!glGetString(GL_VERSION)) throw RenderError("no OpenGL ES context is current");
-    mesh_shader_ = std::make_unique<ShaderProgram>("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
-    sky_shader_ = std::make_unique<ShaderProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    const std::string defines = "#define SHADOW_TAPS " + std::to_string(settings_.shadow_taps) +
+                                "\n#define NORMAL_MAPS " + (settings_.normal_maps ? "1" : "0") +
+                                "\n#define CLOUD_TAPS " + std::to_string(settings_.cloud_taps) + "\n";
+    mesh_shader_ = std::make_unique<ShaderProgram>("mesh", with_defines(shaders::kMeshVertex, defines),
+                                                   with_defines(shaders::kMeshFragment, defines));
+    shadow_shader_ = std::make_unique<ShaderProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+    sky_shader_ = std::make_unique<ShaderProgram>("sky", with_defines(shaders::kSkyVertex, defines),
+                                                  with_defines(shaders::kSkyFragment, defines));
     effect_shader_ =
         std::make_unique<ShaderProgram>("effect", shaders::kEffectVertex, shaders::kEffectFragment);
     overlay_shader_ =
         std::make_unique<ShaderProgram>("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
-    cache_ = std::make_unique<GpuCache>();
+    cache_ = std::make_unique<GpuCache>(settings_.anisotropy);
     glGenVertexArrays(1, &empty_vao_);
+    cloud_noise_ = upload_texture(procedural::cloud_noise(128, 17));
+
+    if (settings_.shadow_size > 0) {
+        // Compared in the sampler: each lookup is already a bilinear blend of four depth tests.
+        glGenTextures(1, &shadow_texture_);
+        glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, settings_.shadow_size, settings_.shadow_size);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadow_framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) throw RenderError("cannot make the sun's shadow map");
+    }
     glGenBuffers(1, &instance_buffer_);
 
     glGenVertexArrays(1, &effect_vao_);
@@ -143,6 +213,9 @@ Renderer::Renderer() {
 Renderer::~Renderer() {
     static_chunks_.clear();
     glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteTextures(1, &cloud_noise_);
+    if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
+    if (shadow_framebuffer_) glDeleteFramebuffers(1, &shadow_framebuffer_);
     glDeleteBuffers(1, &instance_buffer_);
     glDeleteVertexArrays(1, &effect_vao_);
     glDeleteBuffers(1, &effect_vertices_);
@@ -158,6 +231,15 @@ const FrameStats& Renderer::render(World& world, int width, int height) {
     world.extension<Screen>().set_size(width, height);
     RenderScene& scene = RenderScene::of(world);
     refresh_static(scene);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target_framebuffer_);
+    shadow_valid_ = false;
+    sun_ = {};
+    for (Light* light : scene.lights()) {
+        if (light->type != LightType::Directional) continue;
+        sun_ = {true, light->transform().forward(), light->color, light->intensity};
+        break;
+    }
+    cloud_time_ = static_cast<float>(world.time().time);
 
     // Placement of every dynamic renderer, once per frame whatever the number of cameras.
     const auto& renderers = scene.renderers();
@@ -195,6 +277,18 @@ const FrameStats& Renderer::render(World& world, int width, int height) {
     return stats_;
 }
 
+void Renderer::draw_static_chunk(const StaticGpuChunk& chunk) {
+    glBindVertexArray(chunk.gpu.vao);
+    use_identity_instance();
+    glDrawElements(GL_TRIANGLES, chunk.gpu.index_count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.draw_calls;
+    stats_.triangles += chunk.triangles;
+}
+
+size_t Renderer::texture_bytes() const {
+    return cache_->texture_bytes();
+}
+
 void Renderer::refresh_static(RenderScene& scene) {
     if (scene.serial() == static_scene_ && scene.static_version() == static_version_) return;
     static_scene_ = scene.serial();
@@ -225,7 +319,17 @@ void Renderer::draw_camera(RenderScene& scene, Camera& camera, int width, int he
     glEnable(GL_SCISSOR_TEST);
     ++stats_.cameras;
 
-    const glm::mat4 view_proj = camera.projection_matrix(static_cast<float>(vw) / vh) * camera.view_matrix();
+    const float aspect = static_cast<float>(vw) / vh;
+    // A camera that keeps what was drawn before (the weapon's) uses the world camera's map.
+    const bool keeps = camera.clear_flags == ClearFlags::Depth || camera.clear_flags == ClearFlags::Nothing;
+    if (shadow_framebuffer_ && sun_.present && !(keeps && shadow_valid_)) {
+        draw_shadow_map(scene, camera, aspect);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_framebuffer_));
+        glViewport(vx, vy, vw, vh);
+        glScissor(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    const glm::mat4 view_proj = camera.projection_matrix(aspect) * camera.view_matrix();
     glDepthMask(GL_TRUE);
     switch (camera.clear_flags) {
         case ClearFlags::Sky:
@@ -248,6 +352,102 @@ void Renderer::draw_camera(RenderScene& scene, Camera& camera, int width, int he
     draw_effects(scene, camera, view_proj);
 }
 
+void Renderer::draw_shadow_map(RenderScene& scene, Camera& camera, float aspect) {
+    // The part of the view the map covers, as a sphere: its size does not change as the
+    // view turns, so the map's texels stay the same size and the edges do not swim.
+    const float near = std::max(camera.near_clip, 1e-3f);
+    const float far = std::clamp(settings_.shadow_distance, near * 2, std::max(camera.far_clip, near * 2));
+    const glm::mat4 slice = glm::perspectiveLH_NO(glm::radians(camera.field_of_view), aspect, near, far);
+    const glm::mat4 to_world = glm::inverse(slice * camera.view_matrix());
+    Vec3 corners[8];
+    Vec3 centre{0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 p = to_world * glm::vec4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1);
+        corners[i] = Vec3(p) / p.w;
+        centre += corners[i] / 8.0f;
+    }
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);
+
+    const Vec3 dir = glm::normalize(sun_.direction);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    const glm::mat4 light_view = glm::lookAtLH(Vec3{0, 0, 0}, dir, up);
+    // The sphere's centre moves in whole texels, so a still scene's shadows stay still.
+    const float texel = 2 * radius / static_cast<float>(settings_.shadow_size);
+    Vec3 c = Vec3(light_view * glm::vec4(centre, 1));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 light_proj =
+        glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kCasterReach, c.z + radius);
+    const glm::mat4 light_view_proj = light_proj * light_view;
+    const glm::mat4 to_texture = glm::translate(glm::mat4(1.0f), Vec3{0.5f, 0.5f, 0.5f}) *
+                                 glm::scale(glm::mat4(1.0f), Vec3{0.5f, 0.5f, 0.5f});
+    shadow_matrix_ = to_texture * light_view_proj;
+    shadow_texel_world_ = texel;
+    shadow_valid_ = true;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_framebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, settings_.shadow_size, settings_.shadow_size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    // Slope-scaled: surfaces steep to the sun need more, flat ones next to none.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadow_shader_->use();
+    glUniformMatrix4fv(shadow_shader_->uniform("u_view_proj"), 1, GL_FALSE, &light_view_proj[0][0]);
+
+    const Frustum frustum(light_view_proj);
+    const LayerMask mask = camera.culling_mask;
+    auto casts = [](const Material* m) { return !m || m->blend == BlendMode::Opaque; };
+    for (StaticGpuChunk& chunk : static_chunks_) {
+        if (!casts(chunk.material.get()) || !mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds))
+            continue;
+        draw_static_chunk(chunk);
+        ++stats_.shadow_draw_calls;
+    }
+
+    // Dynamic casters by mesh alone: the material does not matter to depth.
+    const auto& renderers = scene.renderers();
+    std::vector<std::pair<const Mesh*, size_t>> casters;
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer* r = renderers[i];
+        if (r->is_static || !r->mesh || !casts(r->material.get())) continue;
+        if (!mask.contains(r->game_object().layer()) || !frustum.intersects(world_bounds_[i])) continue;
+        casters.emplace_back(r->mesh.get(), i);
+    }
+    if (!casters.empty()) {
+        std::sort(casters.begin(), casters.end());
+        instances_.resize(casters.size());
+        for (size_t k = 0; k < casters.size(); ++k)
+            fill_instance(instances_[k], world_matrices_[casters[k].second], Color{1, 1, 1, 1});
+        glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
+                     instances_.data(), GL_STREAM_DRAW);
+        for (size_t start = 0; start < casters.size();) {
+            size_t end = start + 1;
+            while (end < casters.size() && casters[end].first == casters[start].first) ++end;
+            const GpuMesh& gpu = cache_->mesh(renderers[casters[start].second]->mesh.ptr);
+            glBindVertexArray(gpu.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+            bind_instances(start);
+            const auto count = static_cast<GLsizei>(end - start);
+            glDrawElementsInstanced(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr, count);
+            ++stats_.draw_calls;
+            ++stats_.shadow_draw_calls;
+            stats_.triangles += static_cast<int>(gpu.index_count / 3) * count;
+            start = end;
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void Renderer::draw_sky(RenderScene& scene, const glm::mat4& view_proj) {
     const RenderSettings& s = scene.settings() ? *scene.settings() : default_settings();
     glDisable(GL_DEPTH_TEST);
@@ -260,10 +460,33 @@ void Renderer::draw_sky(RenderScene& scene, const glm::mat4& view_proj) {
     glUniform3f(sky_shader_->uniform("u_top"), s.sky_top.r, s.sky_top.g, s.sky_top.b);
     glUniform3f(sky_shader_->uniform("u_horizon"), s.sky_horizon.r, s.sky_horizon.g, s.sky_horizon.b);
     glUniform3f(sky_shader_->uniform("u_bottom"), s.sky_bottom.r, s.sky_bottom.g, s.sky_bottom.b);
+    const Vec3 to_sun = -glm::normalize(sun_.direction);
+    glUniform3f(sky_shader_->uniform("u_sun_to"), to_sun.x, to_sun.y, to_sun.z);
+    const Color glow = sun_glow();
+    glUniform3f(sky_shader_->uniform("u_sun_glow"), glow.r, glow.g, glow.b);
+    // Near white whatever its tint: the disk is far brighter than anything the screen shows.
+    const Color disk{std::min(1.0f, 0.75f + sun_.color.r * 0.3f), std::min(1.0f, 0.73f + sun_.color.g * 0.3f),
+                     std::min(1.0f, 0.68f + sun_.color.b * 0.3f), 1};
+    glUniform3f(sky_shader_->uniform("u_sun_disk"), disk.r, disk.g, disk.b);
+    glUniform1f(sky_shader_->uniform("u_sun_size"), sun_.present ? glm::radians(std::max(s.sun_size, 0.0f)) : 0.0f);
+    glUniform3f(sky_shader_->uniform("u_fog_color"), s.fog_color.r, s.fog_color.g, s.fog_color.b);
+    glUniform1f(sky_shader_->uniform("u_haze"), s.fog ? std::max(s.haze, 0.01f) : 0.0f);
+    glUniform1f(sky_shader_->uniform("u_clouds"), std::clamp(s.clouds, 0.0f, 1.0f));
+    glUniform2f(sky_shader_->uniform("u_cloud_offset"), cloud_time_ * kCloudDrift, cloud_time_ * kCloudDrift * 0.4f);
+    glUniform1i(sky_shader_->uniform("u_cloud_noise"), 3);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, cloud_noise_);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.draw_calls;
     stats_.triangles += 1;
+}
+
+Color Renderer::sun_glow() const {
+    // The light the air scatters around the sun, as seen: brightest near it, in the sky and the fog alike.
+    if (!sun_.present) return {0, 0, 0, 1};
+    return scaled(sun_.color, 0.3f * std::clamp(sun_.intensity, 0.0f, 1.0f));
 }
 
 void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::mat4& view_proj) {
@@ -271,15 +494,32 @@ void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::
     mesh_shader_->use();
     glUniformMatrix4fv(mesh_shader_->uniform("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
     glUniform1i(mesh_shader_->uniform("u_texture"), 0);
+    glUniform1i(mesh_shader_->uniform("u_normal_map"), 1);
+    glUniform1i(mesh_shader_->uniform("u_shadow_map"), 2);
     const Vec3 eye = camera.transform().position();
     glUniform3f(mesh_shader_->uniform("u_camera_position"), eye.x, eye.y, eye.z);
-    glUniform3f(mesh_shader_->uniform("u_ambient"), s.ambient.r, s.ambient.g, s.ambient.b);
+    const Vec3 sky = linear(s.ambient), ground = linear(s.ambient_ground);
+    glUniform3f(mesh_shader_->uniform("u_ambient_sky"), sky.x, sky.y, sky.z);
+    glUniform3f(mesh_shader_->uniform("u_ambient_ground"), ground.x, ground.y, ground.z);
+    glUniform1f(mesh_shader_->uniform("u_exposure"), std::max(s.exposure, 0.0f));
     glUniform3f(mesh_shader_->uniform("u_fog"), s.fog_start, s.fog_end, s.fog ? 1.0f : 0.0f);
     glUniform3f(mesh_shader_->uniform("u_fog_color"), s.fog_color.r, s.fog_color.g, s.fog_color.b);
+    const Color glow = sun_glow();
+    glUniform3f(mesh_shader_->uniform("u_sun_glow"), glow.r, glow.g, glow.b);
 
-    Vec3 sun_dir{0, -1, 0};
-    Color sun{0, 0, 0, 1};
-    bool have_sun = false;
+    // No map this frame: every lookup lands outside it and reads lit.
+    const glm::mat4 shadow = shadow_valid_ ? shadow_matrix_ : glm::translate(glm::mat4(1.0f), Vec3{4, 4, 4});
+    glUniformMatrix4fv(mesh_shader_->uniform("u_shadow_matrix"), 1, GL_FALSE, &shadow[0][0]);
+    glUniform1f(mesh_shader_->uniform("u_shadow_offset"), shadow_texel_world_ * 1.5f);
+    const bool keeps = camera.clear_flags == ClearFlags::Depth || camera.clear_flags == ClearFlags::Nothing;
+    glUniform4f(mesh_shader_->uniform("u_shadow_point"), eye.x, eye.y, eye.z, keeps ? 1.0f : 0.0f);
+    const float reach = settings_.shadow_distance;
+    glUniform3f(mesh_shader_->uniform("u_shadow_params"), 1.0f / static_cast<float>(std::max(settings_.shadow_size, 1)),
+                reach * 0.8f, reach);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+    glActiveTexture(GL_TEXTURE0);
+
     struct Point {
         Vec3 position;
         float range;
@@ -289,17 +529,11 @@ void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::
     std::vector<Point> points;
     const Frustum frustum(view_proj);
     for (Light* light : scene.lights()) {
-        if (light->type == LightType::Directional) {
-            if (!have_sun) {
-                have_sun = true;
-                sun_dir = light->transform().forward();
-                sun = scaled(light->color, light->intensity);
-            }
-            continue;
-        }
+        if (light->type == LightType::Directional) continue;
         const Vec3 p = light->transform().position();
         if (light->range <= 0 || !frustum.intersects_sphere(p, light->range)) continue;
-        points.push_back({p, light->range, scaled(light->color, light->intensity), glm::length(p - eye)});
+        const Vec3 c = linear(light->color, light->intensity);
+        points.push_back({p, light->range, Color{c.x, c.y, c.z, 1}, glm::length(p - eye)});
     }
     // The nearest point lights win when there are more than the shader takes.
     std::sort(points.begin(), points.end(),
@@ -313,8 +547,10 @@ void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::
         colors[i * 3] = points[i].color.r, colors[i * 3 + 1] = points[i].color.g,
                    colors[i * 3 + 2] = points[i].color.b;
     }
+    const Vec3 sun_dir = glm::normalize(sun_.direction);
+    const Vec3 sun = sun_.present ? linear(sun_.color, sun_.intensity) : Vec3{0, 0, 0};
     glUniform3f(mesh_shader_->uniform("u_light_dir"), sun_dir.x, sun_dir.y, sun_dir.z);
-    glUniform3f(mesh_shader_->uniform("u_light_color"), sun.r, sun.g, sun.b);
+    glUniform3f(mesh_shader_->uniform("u_light_color"), sun.x, sun.y, sun.z);
     glUniform1i(mesh_shader_->uniform("u_point_count"), count);
     if (count > 0) {
         glUniform4fv(mesh_shader_->uniform("u_point_position[0]"), count, positions);
@@ -326,6 +562,15 @@ void Renderer::bind_material(const Material& m) {
     glUniform4f(mesh_shader_->uniform("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1i(mesh_shader_->uniform("u_lit"), m.lit ? 1 : 0);
     glUniform2f(mesh_shader_->uniform("u_uv_scale"), m.uv_scale.x, m.uv_scale.y);
+    glUniform1f(mesh_shader_->uniform("u_world_uv"), m.world_uv);
+    glUniform1f(mesh_shader_->uniform("u_specular"), m.specular);
+    const bool bumps = settings_.normal_maps && m.normal_map && !m.normal_map->empty();
+    glUniform1f(mesh_shader_->uniform("u_normal_strength"), bumps ? m.normal_strength : 0.0f);
+    if (bumps) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, cache_->texture(m.normal_map));
+        glActiveTexture(GL_TEXTURE0);
+    }
     glBindTexture(GL_TEXTURE_2D, cache_->texture(m.texture));
     if (m.double_sided) {
         glDisable(GL_CULL_FACE);
@@ -349,12 +594,8 @@ void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& 
         if ((m.blend != BlendMode::Opaque) != transparent) continue;
         if (!mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds)) continue;
         bind_material(m);
-        glBindVertexArray(chunk.gpu.vao);
-        use_identity_instance();
-        glDrawElements(GL_TRIANGLES, chunk.gpu.index_count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.draw_calls;
+        draw_static_chunk(chunk);
         ++stats_.static_chunks_drawn;
-        stats_.triangles += chunk.triangles;
     }
 
     // Dynamic renderers: visible ones grouped by mesh and material, one instanced draw per group.

@@ -1,10 +1,12 @@
 #pragma once
 // Draws a world into the current GL framebuffer: each camera in order of
-// depth (its clear, the sky, static batches, instanced renderers, see-through
-// surfaces, particles, lines), then the screen-space overlays (the user
-// interface). Needs an OpenGL ES 3.0 context current on this thread for its
-// whole life.
+// depth (the sun's shadow map fitted to its view, its clear, the sky, static
+// batches, instanced renderers, see-through surfaces, particles, lines), then
+// the screen-space overlays (the user interface). Needs an OpenGL ES 3.0
+// context current on this thread for its whole life.
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/effect_geometry.h"
@@ -20,8 +22,25 @@ class World;
 class Camera;
 class RenderScene;
 
+// What a weak phone can afford (Low: no shadow map, no normal maps, one cloud
+// layer) up to the full look (High).
+enum class RenderQuality { Low, Medium, High };
+
+struct QualitySettings {
+    int shadow_size = 0;          // texels along a side of the sun's shadow map; 0: no shadows
+    int shadow_taps = 0;          // filtered lookups per pixel: 1, 4 or 9
+    float shadow_distance = 0;    // metres of the view the map covers
+    bool normal_maps = false;
+    float anisotropy = 1;         // the most the textures are filtered along a slant, where the GPU can
+    int cloud_taps = 1;
+};
+QualitySettings quality_settings(RenderQuality quality);
+// "low", "medium", "high"; nullopt for anything else.
+std::optional<RenderQuality> parse_quality(std::string_view name);
+
 struct FrameStats {
-    int draw_calls = 0;
+    int draw_calls = 0;         // the shadow pass's included
+    int shadow_draw_calls = 0;
     int triangles = 0;
     int cameras = 0;
     int renderers_drawn = 0;   // dynamic renderers that passed culling, summed over cameras
@@ -34,7 +53,7 @@ struct FrameStats {
 class Renderer {
   public:
     // Compiles the shaders; throws RenderError when the context cannot run them.
-    Renderer();
+    explicit Renderer(RenderQuality quality = RenderQuality::High);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -42,6 +61,9 @@ class Renderer {
     // One frame of `world` at `width` x `height` pixels. Also sets the world's Screen size.
     const FrameStats& render(World& world, int width, int height);
     const FrameStats& stats() const { return stats_; }
+    RenderQuality quality() const { return quality_; }
+    // Bytes the textures drawn so far hold on the GPU, mipmaps included.
+    size_t texture_bytes() const;
 
     // The bound framebuffer as RGBA, top row first. For a window, read before swapping.
     static Texture read_pixels(int width, int height);
@@ -51,6 +73,7 @@ class Renderer {
 
   private:
     void draw_camera(RenderScene& scene, Camera& camera, int width, int height);
+    void draw_shadow_map(RenderScene& scene, Camera& camera, float aspect);
     void draw_sky(RenderScene& scene, const glm::mat4& view_proj);
     void draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& view_proj, bool transparent);
     void draw_effects(RenderScene& scene, Camera& camera, const glm::mat4& view_proj);
@@ -59,12 +82,31 @@ class Renderer {
     void bind_material(const Material& material);
     void refresh_static(RenderScene& scene);
 
+    RenderQuality quality_;
+    QualitySettings settings_;
     std::unique_ptr<ShaderProgram> mesh_shader_;
+    std::unique_ptr<ShaderProgram> shadow_shader_;
     std::unique_ptr<ShaderProgram> sky_shader_;
     std::unique_ptr<ShaderProgram> effect_shader_;
     std::unique_ptr<ShaderProgram> overlay_shader_;
     std::unique_ptr<GpuCache> cache_;
     GLuint empty_vao_ = 0;
+    GLuint cloud_noise_ = 0;
+    GLuint shadow_texture_ = 0, shadow_framebuffer_ = 0;
+    GLint target_framebuffer_ = 0;  // where the frame goes, bound again after the shadow pass
+    struct Sun {
+        bool present = false;
+        Vec3 direction{0, -1, 0};  // the way the light travels
+        Color color{0, 0, 0, 1};   // as authored
+        float intensity = 0;
+    };
+    Color sun_glow() const;
+    float cloud_time_ = 0;
+    Sun sun_;
+    // The shadow map of this frame: valid once drawn for a camera, reused by overlay cameras.
+    bool shadow_valid_ = false;
+    glm::mat4 shadow_matrix_{1.0f};
+    float shadow_texel_world_ = 0;
     GLuint instance_buffer_ = 0;
     GLuint effect_vao_ = 0, effect_vertices_ = 0;
     GLuint overlay_vao_ = 0, overlay_vertices_ = 0, overlay_indices_ = 0;
@@ -76,6 +118,7 @@ class Renderer {
         GpuMesh gpu;
         int triangles = 0;
     };
+    void draw_static_chunk(const StaticGpuChunk& chunk);
     uint64_t static_scene_ = 0;
     uint64_t static_version_ = ~0ull;
     std::vector<StaticGpuChunk> static_chunks_;

@@ -32,6 +32,8 @@ struct Texture {
 
 // Procedural pictures; the art is made from these.
 namespace procedural {
+// A well-mixed hash of a lattice point, the same for the same seed: the noises' randomness.
+uint32_t hash2(int x, int y, uint32_t seed);
 Texture solid(Color c, int size = 4);
 Texture checker(int size, int cells, Color a, Color b);
 // Horizontal bands, `count` of them alternating a and b.

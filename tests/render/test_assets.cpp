@@ -2,12 +2,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/content/asset.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/surface_textures.h"
 
 using engine::AssetError;
 using engine::Mesh;
@@ -166,7 +168,14 @@ TEST_F(ContentFolder, BadContentNamesTheFileAndTheField) {
          dir + "/j.json: the mesh has no triangles (give \"parts\" or \"vertices\")"},
         {"texture", "m/k.json", R"({"procedural": "plasma"})",
          dir + "/k.json: field \"procedural\": \"plasma\" is not one of solid, checker, stripes, noise, "
-               "bricks, gradient, soft_dot, circle, ring, rounded_rect"},
+               "bricks, gradient, soft_dot, circle, ring, rounded_rect, concrete, corrugated, sand, planks, "
+               "canvas, sandbag, painted_steel"},
+        {"texture", "m/o.json", R"({"procedural": "sand", "normal": -1})",
+         dir + "/o.json: field \"normal\": must be from 0 to 16 (0: the colours)"},
+        {"material", "m/p.json", R"({"world_uv": -2})",
+         dir + "/p.json: field \"world_uv\": must be from 0 (the mesh's uvs) to 1000 metres"},
+        {"material", "m/q.json", R"({"normal_map": {"procedural": "concrete", "normal": 1, "repeat": true}})",
+         dir + "/q.json: field \"normal_map\": unknown field \"repeat\""},
         {"texture", "m/l.json", R"({"procedural": "checker", "size": 0})",
          dir + "/l.json: field \"size\": must be from 1 to 4096 pixels"},
         {"sprite", "m/n.json", R"({"texture": "builtin/white", "rect": [0, 0, 8, 8]})",
@@ -177,6 +186,42 @@ TEST_F(ContentFolder, BadContentNamesTheFileAndTheField) {
         if (c.text) write(c.file, c.text);
         const std::string got = error_of([&] { assets.load(c.kind, c.file); });
         EXPECT_EQ(got.substr(0, c.error.size()), c.error) << c.file;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The generated surfaces tile, and their normal maps lean where the height changes.
+TEST(Surfaces, EveryKindTilesAndItsNormalMapFollowsItsHeight) {
+    using engine::procedural::Surface;
+    constexpr int kSize = 64;
+    for (int k = 0; k < 7; ++k) {
+        const auto kind = static_cast<Surface>(k);
+        const std::vector<float> h = engine::procedural::surface_height(kind, kSize, 3);
+        const auto at = [&](int x, int y) { return h[static_cast<size_t>(y) * kSize + x]; };
+        float lo = 1, hi = 0, seam = 0, inner = 0;
+        for (int i = 0; i < kSize; ++i) {
+            for (int j = 0; j < kSize; ++j) lo = std::min(lo, at(i, j)), hi = std::max(hi, at(i, j));
+            // Across the wrap the step is no bigger than between neighbours inside.
+            seam = std::max({seam, std::abs(at(0, i) - at(kSize - 1, i)), std::abs(at(i, 0) - at(i, kSize - 1))});
+            for (int j = 1; j < kSize; ++j) inner = std::max({inner, std::abs(at(j, i) - at(j - 1, i)), std::abs(at(i, j) - at(i, j - 1))});
+        }
+        EXPECT_GT(hi - lo, 0.1f) << engine::procedural::kSurfaceNames[k] << " has relief";
+        EXPECT_LE(seam, inner + 1e-4f) << engine::procedural::kSurfaceNames[k] << " tiles";
+        const engine::Texture n = engine::procedural::normal_map(h, kSize, 1);
+        // Where height rises along +x the normal leans back toward -x (red below the middle).
+        int agree = 0, sloped = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 1; x + 1 < kSize; ++x) {
+                const float dx = at(x + 1, y) - at(x - 1, y);
+                if (std::abs(dx) < 0.05f) continue;
+                ++sloped;
+                agree += (dx > 0) == (n.at(x, y)[0] < 128) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(agree, sloped * 9 / 10) << engine::procedural::kSurfaceNames[k];
     }
 }
 

@@ -145,20 +145,29 @@ TEST_F(Screenshot, ClearFlags) {
 TEST_F(Screenshot, DirectionalAmbientAndPointLights) {
     camera();
     auto& look = world.create_object("Look").add_component<engine::RenderSettings>();
-    look.ambient = {0.2f, 0.2f, 0.2f, 1};
+    look.ambient = look.ambient_ground = {0.2f, 0.2f, 0.2f, 1};
     // A wall facing the camera (its -Z side).
     shape("Wall", "box", {0, 0, 0}, material({1, 1, 1, 1}, true)).transform().set_local_scale({20, 20, 0.1f});
     const auto grey = [&] { return pixel(frame(), kWidth / 2, kHeight / 2).r; };
-    EXPECT_NEAR(grey(), 0.2f, 0.02f) << "ambient only";
+    const float ambient = grey();
+    EXPECT_GT(ambient, 0.1f) << "ambient only: dim, not black";
+    EXPECT_LT(ambient, 0.3f);
+    look.ambient_ground = {0, 0, 0, 1};
+    EXPECT_LT(grey(), ambient - 0.03f) << "a wall gets half its ambient from the ground";
+    look.ambient_ground = look.ambient;
 
     engine::GameObject& sun = world.create_object("Sun");
     auto& light = sun.add_component<engine::Light>();
     light.intensity = 0.5f;
     sun.transform().set_rotation(
         engine::look_rotation({0, 0, 1}));  // shining along +Z, onto the wall's front
-    EXPECT_NEAR(grey(), 0.7f, 0.03f);
+    const float sunny = grey();
+    EXPECT_GT(sunny, ambient + 0.3f);
+    light.intensity = 50;
+    EXPECT_GT(grey(), 0.95f) << "tone mapping rolls a blinding sun off to white";
+    light.intensity = 0.5f;
     sun.transform().set_rotation(engine::look_rotation({0, 0, -1}));  // from behind the wall
-    EXPECT_NEAR(grey(), 0.2f, 0.02f);
+    EXPECT_NEAR(grey(), ambient, 0.01f);
 
     engine::GameObject& flash = world.create_object("Muzzle Flash");
     flash.transform().set_position({0, 0, -1});
@@ -168,11 +177,11 @@ TEST_F(Screenshot, DirectionalAmbientAndPointLights) {
     point.intensity = 2;
     point.color = {1, 0.5f, 0, 1};
     const engine::Color lit = pixel(frame(), kWidth / 2, kHeight / 2);
-    EXPECT_GT(lit.r, 0.9f);
+    EXPECT_GT(lit.r, 0.8f);
     EXPECT_GT(lit.g, lit.b + 0.3f) << "orange light: more green than blue";
-    EXPECT_NEAR(pixel(frame(), 2, 2).r, 0.2f, 0.05f) << "out of its range the wall stays dark";
+    EXPECT_NEAR(pixel(frame(), 2, 2).r, ambient, 0.02f) << "out of its range the wall stays dark";
     point.intensity = 0;
-    EXPECT_NEAR(grey(), 0.2f, 0.02f);
+    EXPECT_NEAR(grey(), ambient, 0.01f);
 }
 
 TEST_F(Screenshot, FogFadesFarSurfaces) {

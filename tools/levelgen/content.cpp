@@ -2,6 +2,7 @@
 
 #include "tools/levelgen/effects.h"
 #include "tools/levelgen/hud.h"
+#include "tools/levelgen/land.h"
 #include "tools/levelgen/levels.h"
 #include "tools/levelgen/map.h"
 #include "tools/levelgen/menu.h"
@@ -17,6 +18,7 @@ Files generate() {
     Files files;
     add_models(files);
     add_materials(files);
+    add_land(files);
     add_hud_assets(files);
     add_view_animations(files);
     add_soldiers(files);

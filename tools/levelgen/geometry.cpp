@@ -37,6 +37,12 @@ Look wood(double r, double g, double b) {
 Look sand() {
     return {mat::kSand, J(), ""};
 }
+Look steel(double r, double g, double b) {
+    return {mat::kSteel, color(r, g, b), "metal"};
+}
+Look canvas(double r, double g, double b) {
+    return {mat::kCanvas, color(r, g, b), ""};
+}
 Look plain(double r, double g, double b, std::string tag) {
     return {mat::kPlain, color(r, g, b), std::move(tag)};
 }

@@ -24,6 +24,8 @@ inline const char* const kConcrete = "materials/concrete.json";
 inline const char* const kMetal = "materials/metal.json";
 inline const char* const kWood = "materials/wood.json";
 inline const char* const kSand = "materials/sandbag.json";
+inline const char* const kSteel = "materials/painted_steel.json";
+inline const char* const kCanvas = "materials/canvas.json";
 inline const char* const kPlain = "builtin/default";
 inline const char* const kGlow = "builtin/unlit";
 }  // namespace mat
@@ -32,6 +34,8 @@ Look concrete(double r, double g, double b);
 Look metal(double r, double g, double b);
 Look wood(double r, double g, double b);
 Look sand();
+Look steel(double r, double g, double b);
+Look canvas(double r, double g, double b);
 Look plain(double r, double g, double b, std::string tag = "");
 Look glow(double r, double g, double b);
 

@@ -5,6 +5,7 @@
 
 #include "tools/levelgen/effects.h"
 #include "tools/levelgen/geometry.h"
+#include "tools/levelgen/land.h"
 #include "tools/levelgen/meshes.h"
 
 // The compound: x from -70 to 70 (west to east), z from -60 to 60 (south to
@@ -58,7 +59,7 @@ Obj crate_stack(const std::string& name, double x, double z, double yaw, int wid
 Obj ammo_pile(const std::string& name, double x, double z, double yaw) {
     Obj s(name);
     s.layer("Ground").pos({x, 0, z}).yaw(yaw);
-    const Look look{mat::kMetal, J(), "metal"};
+    const Look look{mat::kSteel, J(), "metal"};
     const V3 box_center{0, 0.25, 0}, box_size{0.9, 0.5, 0.5};
     s.child(prop("Box_0", mesh::kAmmoBox, {0, 0, 0}, 0, look, box_center, box_size));
     s.child(prop("Box_1", mesh::kAmmoBox, {0, 0, 0.55}, 0, look, box_center, box_size));
@@ -73,7 +74,7 @@ Obj drums(const std::string& name, double x, double z, const J& paint) {
     const V3 offsets[] = {{0, 0, 0}, {0.65, 0, 0.1}, {0.3, 0, 0.62}, {-0.4, 0, 0.55}};
     int i = 0;
     for (const V3& o : offsets) {
-        s.child(prop(n("Drum", i), mesh::kDrum, o, i * 37.0, {mat::kMetal, paint, "metal"}, {0, 0.45, 0},
+        s.child(prop(n("Drum", i), mesh::kDrum, o, i * 37.0, {mat::kSteel, paint, "metal"}, {0, 0.45, 0},
                      {0.6, 0.9, 0.6}));
         ++i;
     }
@@ -192,7 +193,7 @@ Obj perimeter() {
     w.child(deco("Guard_Booth_Roof", {12.6, 2.9, -3.2}, {3.0, 0.2, 3.0}, plain(0.3, 0.3, 0.3)));
     // Raised: the gate is open.
     w.child(deco("Barrier_Arm", {9.6, 4.2, -1.2}, {6.5, 0.12, 0.12}, plain(0.85, 0.2, 0.15), {0, 0, 88}));
-    w.child(block("Barrier_Stand", {9.6, 0.5, -1.2}, {0.4, 1.0, 0.4}, metal(0.3, 0.3, 0.32)));
+    w.child(block("Barrier_Stand", {9.6, 0.5, -1.2}, {0.4, 1.0, 0.4}, steel(0.3, 0.3, 0.32)));
     return w;
 }
 
@@ -256,7 +257,7 @@ Obj storage_area() {
         ++c;
     }
     // Steel steps up the north side of a container, a look-out over the yard.
-    s.child(stairs("Yard_Steps", 20, -37.58, 180, 2.6, 2, 0.4, metal(0.35, 0.36, 0.38)));
+    s.child(stairs("Yard_Steps", 20, -37.58, 180, 2.6, 2, 0.4, steel(0.35, 0.36, 0.38)));
 
     s.child(crate_stack("Yard_Crates_1", 30, -48, 0, 2, 2));
     s.child(crate_stack("Yard_Crates_2", 45.5, -37, 90, 3, 2));
@@ -328,7 +329,7 @@ Obj helipad() {
         h.child(deco(n("Light", i), {9.3 * std::sin(a), 0.2, 9.3 * std::cos(a)}, {0.25, 0.2, 0.25},
                      glow(1, 0.85, 0.2), {}, "builtin/sphere"));
     }
-    h.child(block("Windsock_Pole", {11, 2.5, 11}, {0.12, 5, 0.12}, metal(0.7, 0.7, 0.7), Nav::None));
+    h.child(block("Windsock_Pole", {11, 2.5, 11}, {0.12, 5, 0.12}, steel(0.7, 0.7, 0.7), Nav::None));
     h.child(deco("Windsock", {11.7, 4.8, 11}, {0.35, 1.4, 0.35}, plain(0.95, 0.45, 0.1), {0, 0, 75},
                  "builtin/cone"));
     return h;
@@ -337,7 +338,7 @@ Obj helipad() {
 Obj vehicle_yard() {
     Obj y("Vehicle_Yard");
     y.child(block("Apron", {16, 0.03, 21}, {26, 0.06, 20}, concrete(0.6, 0.6, 0.57), Nav::Walk));
-    const Look paint{mat::kMetal, J(), "metal"};
+    const Look paint{mat::kSteel, J(), "metal"};
     y.child(prop("Truck_1", mesh::kTruck, {8, 0.06, 16}, 0, paint, {0, 1.6, 0}, {2.6, 3.2, 7}));
     y.child(prop("Truck_2", mesh::kTruck, {13, 0.06, 16}, 3, paint, {0, 1.6, 0}, {2.6, 3.2, 7}));
     y.child(prop("Truck_3", mesh::kTruck, {18, 0.06, 16}, -2, paint, {0, 1.6, 0}, {2.6, 3.2, 7}));
@@ -361,7 +362,7 @@ Obj enemy_base() {
     b.child(bunker("Bunker_1", -12, 40, 0));
     b.child(bunker("Bunker_2", 58, 16, -90));
     b.child(bunker("Bunker_3", 12, 48, 0));
-    b.child(block("Mast", {0, 8, 54}, {0.4, 16, 0.4}, metal(0.6, 0.2, 0.15), Nav::None));
+    b.child(block("Mast", {0, 8, 54}, {0.4, 16, 0.4}, steel(0.6, 0.2, 0.15), Nav::None));
     b.child(block("Mast_Base", {0, 0.5, 54}, {2.4, 1.0, 2.4}, kSlab));
     b.child(deco("Mast_Beacon", {0, 16.2, 54}, {0.5, 0.5, 0.5}, glow(1, 0.1, 0.05), {}, "builtin/sphere"));
     b.child(sandbags("Sandbags_Gate_West", -6, 8, 0, 2));
@@ -399,6 +400,7 @@ Obj build_map() {
     map.child(storage_area());
     map.child(enemy_base());
     map.child(lamps());
+    map.child(build_land());
     add_map_effects(map);
     return map;
 }
@@ -406,62 +408,60 @@ Obj build_map() {
 Obj build_environment() {
     Obj env("Environment");
     J settings = J::object();
-    settings["ambient"] = color(0.44, 0.45, 0.48);
+    // Blue from above, warm sand bounce from below; a low afternoon sun from the south-east.
+    settings["ambient"] = color(0.62, 0.7, 0.82);
+    settings["ambient_ground"] = color(0.62, 0.54, 0.42);
+    settings["exposure"] = num(0.8);
     settings["fog"] = true;
-    settings["fog_color"] = color(0.74, 0.78, 0.8);
-    settings["fog_start"] = 70;
-    settings["fog_end"] = 260;
-    settings["sky_top"] = color(0.3, 0.5, 0.8);
-    settings["sky_horizon"] = color(0.78, 0.82, 0.84);
-    settings["sky_bottom"] = color(0.55, 0.52, 0.46);
+    settings["fog_color"] = color(0.8, 0.8, 0.77);
+    settings["fog_start"] = 60;
+    settings["fog_end"] = 520;
+    settings["sky_top"] = color(0.22, 0.42, 0.74);
+    settings["sky_horizon"] = color(0.62, 0.74, 0.86);
+    settings["sky_bottom"] = color(0.6, 0.56, 0.48);
+    settings["clouds"] = num(0.45);
+    settings["sun_size"] = num(0.7);
+    settings["haze"] = num(7);
     env.comp("RenderSettings", settings);
     J sun = J::object();
     sun["type"] = "Directional";
-    sun["color"] = color(1, 0.95, 0.85);
-    sun["intensity"] = num(0.95);
-    env.child(Obj("Sun").rot({48, -35, 0}).comp("Light", sun));
+    sun["color"] = color(1, 0.93, 0.8);
+    sun["intensity"] = num(1.9);
+    env.child(Obj("Sun").rot({38, -35, 0}).comp("Light", sun));
     return env;
 }
 
 void add_materials(Files& files) {
-    auto noise = [](double scale, const J& a, const J& b, int seed, int size = 128) {
-        J t = J::object();
-        t["procedural"] = "noise";
-        t["size"] = size;
-        t["scale"] = num(scale);
-        t["color_a"] = a;
-        t["color_b"] = b;
-        t["seed"] = seed;
-        return t;
+    // Each surface: its colour picture and normal map from one generated height
+    // field, projected from the world at `metres` per repeat so boxes of any size
+    // keep the same grain. Sizes stay small (a phone holds them all in about 3 MB).
+    auto surface = [&](const char* path, const char* kind, int size, double metres, const J& a, const J& b,
+                       int seed, double bumps, double glint) {
+        J colours = J::object();
+        colours["procedural"] = kind;
+        colours["size"] = size;
+        colours["color_a"] = a;
+        colours["color_b"] = b;
+        colours["seed"] = seed;
+        J normals = J::object();
+        normals["procedural"] = kind;
+        normals["size"] = size;
+        normals["seed"] = seed;
+        normals["normal"] = num(bumps);
+        J m = J::object();
+        m["texture"] = colours;
+        m["normal_map"] = normals;
+        m["world_uv"] = num(metres);
+        m["specular"] = num(glint);
+        files.add(path, m);
     };
-    J ground = J::object();
-    ground["texture"] = noise(16, color(0.62, 0.57, 0.46), color(0.5, 0.46, 0.36), 3, 256);
-    ground["uv_scale"] = vec2(24, 20);
-    files.add(mat::kGround, ground);
-    J concrete = J::object();
-    concrete["texture"] = noise(10, color(1, 1, 1), color(0.86, 0.86, 0.85), 5);
-    files.add(mat::kConcrete, concrete);
-    J metal = J::object();
-    J ribs = J::object();
-    ribs["procedural"] = "stripes";
-    ribs["size"] = 128;
-    ribs["count"] = 24;
-    ribs["color_a"] = color(1, 1, 1);
-    ribs["color_b"] = color(0.8, 0.8, 0.8);
-    metal["texture"] = ribs;
-    files.add(mat::kMetal, metal);
-    J timber = J::object();
-    J planks = J::object();
-    planks["procedural"] = "stripes";
-    planks["size"] = 64;
-    planks["count"] = 4;
-    planks["color_a"] = color(1, 1, 1);
-    planks["color_b"] = color(0.86, 0.84, 0.8);
-    timber["texture"] = planks;
-    files.add(mat::kWood, timber);
-    J bags = J::object();
-    bags["texture"] = noise(20, color(1, 1, 1), color(0.88, 0.86, 0.8), 9, 64);
-    files.add(mat::kSand, bags);
+    surface(mat::kGround, "sand", 256, 9, color(0.72, 0.62, 0.46), color(0.58, 0.49, 0.36), 3, 1.2, 0.03);
+    surface(mat::kConcrete, "concrete", 256, 4, color(1, 1, 1), color(0.72, 0.71, 0.68), 5, 1.0, 0.08);
+    surface(mat::kMetal, "corrugated", 128, 2, color(1, 1, 1), color(0.78, 0.64, 0.52), 7, 2.5, 0.35);
+    surface(mat::kWood, "planks", 128, 1.6, color(1, 1, 1), color(0.62, 0.56, 0.48), 11, 1.5, 0.05);
+    surface(mat::kSand, "sandbag", 128, 1.2, color(1, 1, 1), color(0.78, 0.74, 0.64), 9, 1.5, 0.02);
+    surface(mat::kSteel, "painted_steel", 256, 3, color(1, 1, 1), color(0.5, 0.46, 0.4), 13, 1.0, 0.4);
+    surface(mat::kCanvas, "canvas", 128, 1.5, color(1, 1, 1), color(0.7, 0.66, 0.58), 15, 1.2, 0.02);
 }
 
 }  // namespace levelgen

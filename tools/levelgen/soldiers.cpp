@@ -45,25 +45,25 @@ const std::vector<Kind>& kinds() {
     static const std::vector<Kind> all = {
         {"Shotgun",
          "shotgun",
-         color(0.35, 0.38, 0.3),
+         color(0.62, 0.52, 0.36),  // desert tan
          "sounds/shotgun_shot.wav",
          "sounds/shotgun_pump.wav",
          {0.14, 1.475, 0.95}},
         {"Rifle",
          "ak",
-         color(0.42, 0.41, 0.3),
+         color(0.3, 0.36, 0.22),  // olive green
          "sounds/rifle_shot.wav",
          "sounds/reload_rifle.wav",
          {0.14, 1.475, 0.99}},
         {"Rocket",
          "launcher",
-         color(0.58, 0.5, 0.36),
+         color(0.34, 0.36, 0.4),  // urban grey
          "sounds/launcher_fire.wav",
          "sounds/reload_launcher.wav",
          {0.16, 1.59, 0.95}},
         {"Sniper",
          "sniper",
-         color(0.28, 0.32, 0.24),
+         color(0.4, 0.3, 0.2),  // woodland brown
          "sounds/sniper_shot.wav",
          "sounds/reload_rifle.wav",
          {0.14, 1.475, 1.15}},
