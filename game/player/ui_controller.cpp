@@ -51,6 +51,10 @@ void UI_Controller::reflect(engine::TypeBuilder<UI_Controller>& t) {
         .method("Mele_Attack", &UI_Controller::Mele_Attack)
         .method("Stop_Mele_Attack", &UI_Controller::Stop_Mele_Attack)
         .method("Aim_Weapon", &UI_Controller::Aim_Weapon)
+        .method("Aim_Down", &UI_Controller::Aim_Down)
+        .method("Aim_Up", &UI_Controller::Aim_Up)
+        .method("Crouch_Down", &UI_Controller::Crouch_Down)
+        .method("Crouch_Up", &UI_Controller::Crouch_Up)
         .method("Stop_Aim_Weapon", &UI_Controller::Stop_Aim_Weapon)
         .method("Crouch", &UI_Controller::Crouch)
         .method("Relaod_Weapon", &UI_Controller::Relaod_Weapon)
@@ -82,6 +86,10 @@ void UI_Controller::start() {
     if (prefs().get_int(keys::Grenades_Count, 0) <= 0 && Grenade_Btn) Grenade_Btn->interactable = false;
     if (prefs().get_int(keys::MD, 0) == 0 && Medkit_Btn) Medkit_Btn->interactable = false;
     ads::request(world(), "HideAllBannerAds");
+}
+
+bool UI_Controller::hold(const char* key) const {
+    return prefs().get_int(key, 0) == 1;
 }
 
 void UI_Controller::update() {
@@ -143,14 +151,29 @@ void UI_Controller::Stop_Mele_Attack() {
 }
 
 void UI_Controller::Aim_Weapon() {
+    if (hold(keys::Aim_Hold)) return;
     Aim_Chk = !Aim_Chk;
     Aim = Aim_Chk;
+}
+
+void UI_Controller::Aim_Down() {
+    if (hold(keys::Aim_Hold)) Aim = Aim_Chk = true;
+}
+void UI_Controller::Aim_Up() {
+    if (hold(keys::Aim_Hold)) Aim = Aim_Chk = false;
+}
+void UI_Controller::Crouch_Down() {
+    if (hold(keys::Crouch_Hold)) Crouch_Chk = true;
+}
+void UI_Controller::Crouch_Up() {
+    if (hold(keys::Crouch_Hold)) Crouch_Chk = false;
 }
 
 void UI_Controller::Stop_Aim_Weapon() {
     Aim = false;
 }
 void UI_Controller::Crouch() {
+    if (hold(keys::Crouch_Hold)) return;
     Crouch_Chk = !Crouch_Chk;
 }
 void UI_Controller::Relaod_Weapon() {

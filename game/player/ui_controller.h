@@ -56,7 +56,13 @@ class UI_Controller : public engine::Component {
     void Stop_Fire_Weapon();
     void Mele_Attack();
     void Stop_Mele_Attack();
+    // With "Aim_Hold" 1 the aim button aims while held (Aim_Down / Aim_Up) and a tap does nothing;
+    // "Crouch_Hold" likewise for crouching. Otherwise a tap toggles, as always.
     void Aim_Weapon();
+    void Aim_Down();
+    void Aim_Up();
+    void Crouch_Down();
+    void Crouch_Up();
     // Ends aiming but leaves the toggle's memory alone.
     void Stop_Aim_Weapon();
     void Crouch();
@@ -89,4 +95,5 @@ class UI_Controller : public engine::Component {
     // Time on, "AR" cleared (armour lasts one level), the loading view up and the loader started.
     void leave(int32_t scene);
     void show_health();
+    bool hold(const char* key) const;
 };

@@ -4,6 +4,8 @@
 // promises: what loads, where things stand, what can be climbed, where the HUD is.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -42,12 +44,14 @@ struct GameScene {
     engine::World world;
     engine::HeadlessDriver driver{world};
 
-    // Starts the game scene on level `index`, as the menu would after writing "L_No".
-    explicit GameScene(int index) {
+    // Starts the game scene on level `index`, as the menu would after writing "L_No"; `saved`
+    // writes whatever else the level should find saved as it starts.
+    explicit GameScene(int index, const std::function<void(engine::Prefs&)>& saved = {}) {
         engine::AudioDevice::set_shared(
             std::make_shared<engine::AudioDevice>(engine::AudioDevice::Options::silent()));
         world.set_prefs(&prefs);
         prefs.set_int(keys::L_No, index);
+        if (saved) saved(prefs);
         world.extension<engine::Screen>().set_size(1280, 720);
         engine::Content& content = engine::Content::of(world);
         app::register_everything(content.assets());

@@ -22,8 +22,11 @@ bool overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+// At both ends of the HUD sizes the menu offers, and in between.
 TEST(GameHud, EveryControlIsOnScreenAndClearOfTheOthersAtEveryAspect) {
-    GameScene scene(0);
+  for (const float hud_scale : {1.0f, 0.8f, 1.1f}) {
+    SCOPED_TRACE("HUD_Scale " + std::to_string(hud_scale));
+    GameScene scene(0, [&](engine::Prefs& prefs) { prefs.set_float(keys::HUD_Scale, hud_scale); });
     struct Size {
         int w, h;
     };
@@ -50,6 +53,7 @@ TEST(GameHud, EveryControlIsOnScreenAndClearOfTheOthersAtEveryAspect) {
             engine::screen_rect(scene.at("Canvas/HUD/Controls/Move_Stick/Handle"));
         EXPECT_TRUE(handle.contains({s.w * 0.15f, s.h * 0.25f})) << at;
     }
+  }
 }
 
 }  // namespace

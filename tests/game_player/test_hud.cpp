@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/content.h"
 #include "game/mission/keys.h"
 #include "player_scene.h"
@@ -199,6 +201,109 @@ TEST(HudGrenade, TheButtonFollowsTheSavedCountAsTheHudReadsIt) {
     hud.prefs.set_int(keys::Grenades_Count, -1);
     hud.steps();
     EXPECT_FALSE(hud.grenade->interactable);
+}
+
+TEST(HudToggles, AimAndCrouchToggleOnATapOrFollowTheButtonWhileHeldAsThePlayerChose) {
+    struct Case {
+        const char* key;
+        bool UI_Controller::*flag;
+        void (UI_Controller::*tap)();
+        void (UI_Controller::*down)();
+        void (UI_Controller::*up)();
+    } cases[] = {{keys::Aim_Hold, &UI_Controller::Aim_Chk, &UI_Controller::Aim_Weapon, &UI_Controller::Aim_Down,
+                  &UI_Controller::Aim_Up},
+                 {keys::Crouch_Hold, &UI_Controller::Crouch_Chk, &UI_Controller::Crouch, &UI_Controller::Crouch_Down,
+                  &UI_Controller::Crouch_Up}};
+    for (const Case& c : cases) {
+        Hud hud;
+        UI_Controller& ui = *hud.hud;
+        // A button's press, then its release, then the click the release makes.
+        auto press_and_release = [&] {
+            (ui.*c.down)();
+            const bool held = ui.*c.flag;
+            (ui.*c.up)();
+            (ui.*c.tap)();
+            return held;
+        };
+        // Tap (the default): the click toggles, press and release change nothing.
+        EXPECT_FALSE(press_and_release()) << c.key;
+        EXPECT_TRUE(ui.*c.flag) << c.key;
+        EXPECT_TRUE(press_and_release()) << c.key << ": on from the first tap until this click";
+        EXPECT_FALSE(ui.*c.flag) << c.key;
+        // Hold: on while pressed, off at the release, and the click does nothing.
+        hud.prefs.set_int(c.key, 1);
+        EXPECT_TRUE(press_and_release()) << c.key;
+        EXPECT_FALSE(ui.*c.flag) << c.key;
+    }
+    // Aiming follows the toggle's memory in both modes.
+    Hud hud;
+    hud.hud->Aim_Weapon();
+    EXPECT_TRUE(hud.hud->Aim);
+}
+
+// Stands in for the advertising manager: writes down what the HUD asks of it.
+class FakeAds : public engine::Component {
+  public:
+    static inline std::vector<std::string>* asked = nullptr;
+    void ShowBanner() { asked->push_back("ShowBanner"); }
+    void ShowInterstitial() { asked->push_back("ShowInterstitial"); }
+    void HideAllBannerAds() { asked->push_back("HideAllBannerAds"); }
+    void ShowVidnetAds() { asked->push_back("ShowVidnetAds"); }
+    static void reflect(engine::TypeBuilder<FakeAds>& t) {
+        t.method("ShowBanner", &FakeAds::ShowBanner)
+            .method("ShowInterstitial", &FakeAds::ShowInterstitial)
+            .method("HideAllBannerAds", &FakeAds::HideAllBannerAds)
+            .method("ShowVidnetAds", &FakeAds::ShowVidnetAds);
+    }
+};
+
+TEST(HudAds, EachMomentAsksTheAdvertisingManagerAndNoManagerIsNoFault) {
+    // Without a manager in the world, every request is simply dropped.
+    {
+        Hud hud;
+        hud.steps();
+        hud.hud->Pause();
+        hud.hud->Resume();
+        EXPECT_EQ(hud.world.time().time_scale, 1.0f);
+    }
+    engine::Registry::instance().add<FakeAds>("AdsManager");
+    std::vector<std::string> asked;
+    FakeAds::asked = &asked;
+    Hud hud;
+    hud.object("Ads").add_component<FakeAds>();
+    hud.steps();
+    EXPECT_EQ(asked, std::vector<std::string>{"HideAllBannerAds"}) << "the HUD's start";
+    asked.clear();
+    hud.hud->Pause();
+    EXPECT_EQ(asked, (std::vector<std::string>{"ShowBanner", "ShowInterstitial"}));
+    asked.clear();
+    hud.hud->Settings_Btn();
+    hud.hud->Resume();
+    EXPECT_EQ(asked, (std::vector<std::string>{"ShowBanner", "HideAllBannerAds"}));
+    asked.clear();
+    hud.hud->Restart();
+    EXPECT_EQ(asked, (std::vector<std::string>{"HideAllBannerAds", "ShowVidnetAds"}));
+    FakeAds::asked = nullptr;
+}
+
+TEST(HudMusic, TheLevelsMusicPlaysOnlyWhileMusicIsOne) {
+    // A device that mixes into memory, so a source reports what it plays.
+    const std::shared_ptr<engine::AudioDevice> before = engine::AudioDevice::shared();
+    engine::AudioDevice::set_shared(
+        std::make_shared<engine::AudioDevice>(engine::AudioDevice::Options::loopback()));
+    std::vector<int16_t> samples(4800, 1000);
+    const engine::Asset<engine::AudioClip> music{
+        "music", std::make_shared<const engine::AudioClip>("music", 1, 48000, std::move(samples))};
+    for (const int setting : {-1, 1, 0, 2}) {  // -1: never saved
+        Hud hud;
+        auto& source = hud.world.find("HUD")->add_component<engine::AudioSource>();
+        source.clip = music;
+        source.loop = true;
+        if (setting >= 0) hud.prefs.set_int(keys::Music, setting);
+        hud.steps();
+        EXPECT_EQ(source.is_playing(), setting == -1 || setting == 1) << "Music " << setting;
+    }
+    engine::AudioDevice::set_shared(before);
 }
 
 TEST(HudPause, PauseAndSettingsStopTimeAndResumeClosesBothPanels) {

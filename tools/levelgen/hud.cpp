@@ -52,9 +52,11 @@ Obj button(const std::string& name, double x, double y, double size, const J& co
 }
 
 // A toggle's button: a bright ring, shown while the toggle is on, over the ordinary one.
+// A tap toggles; with the player's hold setting, press and release bind `down` and `up`.
 Obj toggle_button(const std::string& name, double x, double y, double size, const J& colour,
-                  const std::string& caption, const std::string& clicked) {
-    Obj b = button(name, x, y, size, colour, caption, clicked);
+                  const std::string& caption, const std::string& clicked, const std::string& down,
+                  const std::string& up) {
+    Obj b = button(name, x, y, size, colour, caption, clicked, down, up);
     Obj on("On");
     on.inactive();
     on.comp("RectTransform", rect(0.5, 0.5, 0, 0, size + 10, size + 10))
@@ -273,11 +275,11 @@ Obj controls() {
     // The right thumb's cluster, round the fire button in the corner.
     const J red = color(0.8, 0.16, 0.12, 0.6), dark = color(0.1, 0.12, 0.1, 0.5);
     c.child(button("Fire", -135, 145, 170, red, "FIRE", "", "Fire_Weapon", "Stop_Fire_Weapon"));
-    c.child(toggle_button("Aim", -290, 80, 100, dark, "AIM", "Aim_Weapon"));
-    c.child(toggle_button("Crouch", -300, 205, 90, dark, "CROUCH", "Crouch"));
+    c.child(toggle_button("Aim", -290, 80, 100, dark, "AIM", "Aim_Weapon", "Aim_Down", "Aim_Up"));
+    c.child(toggle_button("Crouch", -300, 205, 90, dark, "CROUCH", "Crouch", "Crouch_Down", "Crouch_Up"));
     c.child(button("Jump", -135, 305, 96, dark, "JUMP", "", "Jump_Press", "Jump_Release"));
     c.child(button("Melee", -260, 320, 86, dark, "MELEE", "", "Mele_Attack", "Stop_Mele_Attack"));
-    c.child(button("Reload", -60, 400, 86, dark, "RELOAD", "Relaod_Weapon"));
+    c.child(button("Reload", -55, 410, 86, dark, "RELOAD", "Relaod_Weapon"));
     // The throw button carries the grenades owned (the saved count every throw spends).
     Obj grenade = button("Grenade", -180, 420, 86, color(0.22, 0.3, 0.16, 0.6), "GRENADE", "Grenade_Attack");
     Obj badge("Badge");
@@ -403,9 +405,9 @@ Obj build_desktop_controls() {
         b["action"] = action;
         return b;
     };
-    fields["bindings"] = J::array({bind("Fire1", "Fire", "Hold"), bind("Aim", "Aim", "Tap"),
+    fields["bindings"] = J::array({bind("Fire1", "Fire", "Hold"), bind("Aim", "Aim", "Hold"),
                                    bind("Reload", "Reload", "Tap"), bind("Melee", "Melee", "Hold"),
-                                   bind("Switch", "Switch", "Tap"), bind("Crouch", "Crouch", "Tap"),
+                                   bind("Switch", "Switch", "Tap"), bind("Crouch", "Crouch", "Hold"),
                                    bind("ThrowGrenade", "Grenade", "Tap"), bind("Medkit", "Medkit", "Tap"),
                                    bind("Pause", "Pause", "Tap"),
                                    bind_at("Pause", std::string(hud::kPausedPanel) + "/Box/Resume", "Tap"),
