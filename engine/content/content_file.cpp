@@ -26,6 +26,11 @@ std::string read_content_file(const std::filesystem::path& path, const std::stri
     std::error_code error;
     // On disk a folder opens like a file and reads as nothing; packaged assets have no folders to ask about.
     if (std::filesystem::is_directory(path, error)) throw ContentError(file, "", "", "is a folder, not a file");
+#if !defined(__ANDROID__)
+    // Off the phone every content file is on disk. Asking SDL about a missing one would leave its
+    // error text in per-thread storage that a scene-loading thread never frees.
+    if (!std::filesystem::exists(path, error)) throw ContentError(file, "", "", "no such file");
+#endif
     std::unique_ptr<SDL_RWops, CloseRw> rw(SDL_RWFromFile(path.string().c_str(), "rb"));
     if (!rw) throw ContentError(file, "", "", "no such file");
     const Sint64 size = SDL_RWsize(rw.get());

@@ -36,6 +36,13 @@ struct GameRun {
         }
         return out;
     }
+    // The game clock of the k-th dump.
+    double dump_time(size_t k) const {
+        for (const json& line : trace) {
+            if (line["type"] == "dump" && k-- == 0) return line["t"].get<double>();
+        }
+        return -1;
+    }
     // Every value written to a preference key, in order.
     std::vector<json> writes(const std::string& key) const {
         std::vector<json> out;
@@ -100,6 +107,9 @@ const json& component(const json& dump, const std::string& type) {
     }
     return dump;  // a dump of one component
 }
+
+// The text of a dumped label.
+std::string label(const json& dump) { return component(dump, "Text")["fields"]["text"].get<std::string>(); }
 
 struct Pixel {
     int r, g, b;
@@ -344,7 +354,6 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
     ASSERT_EQ(dumps.size(), 6u) << run.output;
-    auto label = [](const json& dump) { return component(dump, "Text")["fields"]["text"].get<std::string>(); };
     EXPECT_EQ(label(dumps[0]), "30 / 240") << "the SMG's clip and spare rounds";
     EXPECT_EQ(component(dumps[1], "Enemy_Controller")["fields"]["E_Health"], 0.0) << "the rifleman";
     EXPECT_EQ(component(dumps[2], "Enemy_Controller")["fields"]["E_Health"], 0.0) << "the shotgunner";
@@ -517,6 +526,155 @@ TEST(GameScene, TheBackgroundInTheMenuOnlyStopsTheSound) {
     EXPECT_TRUE(results[0]["sound_suspended"].get<bool>());
     EXPECT_EQ(results[0]["time_scale"], 1);
     EXPECT_FALSE(results[1]["sound_suspended"].get<bool>());
+
+// The explosives on level 1, reached and used by taps on the HUD only: the M-1911 comes up first,
+// SWITCH brings up the next carried slot (the launcher 23, the remote bomb 24, the fire bomb 25), FIRE
+// uses it. What each spends is the saved count, written at the moment of use.
+const char* const kExplosivesSaved = R"({"do":"set_pref","key":"FirstTime","string":"false"}
+{"do":"set_pref","key":"Status: M-1911","string":"Equipped"}
+)";
+
+std::string saved_with(const std::string& more) { return kExplosivesSaved + more; }
+
+double distance_xz(const json& a, const json& b) {
+    return std::hypot(a[0].get<double>() - b[0].get<double>(), a[2].get<double>() - b[2].get<double>());
+}
+
+// Fired at the ground a few metres ahead: "RPG_Count" falls from its default 2 to 1 as the rocket
+// leaves, the blast stands where it struck, and the player, inside its radius, loses the fixed 12.
+TEST(GameSceneExplosives, TheLauncherIsSwitchedToAndItsRocketBurstsIntoABlast) {
+    const GameRun run = run_game("rocket", R"(
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo","at":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Switch"}
+{"do":"look","dx":0,"dy":-60,"for":0.5,"after":1.0}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo","after":1.0}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.1}
+{"do":"dump","component":"rocket","after":0.05}
+{"do":"dump","path":"Explosion","after":1.0}
+{"do":"dump","component":"playercontroller"}
+{"do":"dump","path":"Player/PlayerController"}
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo","after":2.0}
+{"do":"quit"}
+)", 1, saved_with(R"({"do":"set_pref","key":"Status: RPG-80","string":"Equipped"}
+)"));
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 7u) << run.output;
+    EXPECT_EQ(label(dumps[0]), "10 / 0") << "the pistol first";
+    EXPECT_EQ(label(dumps[1]), "1 / 1") << "the launcher: one in the tube, one to reload";
+
+    // One write, as the rocket left: after the press, before the rocket was seen flying.
+    const std::vector<json> rockets = run.writes("RPG_Count");
+    ASSERT_EQ(rockets.size(), 1u);
+    EXPECT_EQ(rockets[0]["value"], 1);
+    EXPECT_EQ(dumps[2]["object"], "Rocket");
+    EXPECT_GT(rockets[0]["t"].get<double>(), run.dump_time(1));
+    EXPECT_LE(rockets[0]["t"].get<double>(), run.dump_time(2));
+
+    // The blast: its force, on the ground within a few metres of the player, who took its 12.
+    ASSERT_EQ(dumps[3]["name"], "Explosion");
+    EXPECT_EQ(component(dumps[3], "explosionForce")["fields"]["radius"], 5.0);
+    EXPECT_LT(dumps[3]["position"][1].get<double>(), 1.0);
+    EXPECT_LT(distance_xz(dumps[3]["position"], dumps[5]["position"]), 5.0);
+    EXPECT_EQ(component(dumps[4], "playercontroller")["fields"]["hitpoints"], 88.0);
+    // The reload took the spare from the store without spending it again.
+    EXPECT_EQ(label(dumps[6]), "1 / 0");
+    fs::remove_all(run.dir);
+}
+
+// Thrown ahead: the bottle flies, then "M_Count" falls once it has left, and the burning ground
+// lies where it broke, on the ground ahead of the player.
+TEST(GameSceneExplosives, AThrownFireBombLeavesBurningGroundAndSpendsOneFromTheStore) {
+    const GameRun run = run_game("firebomb", R"(
+{"do":"tap","path":"Canvas/HUD/Controls/Switch","at":0.5}
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo","after":2.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Fire_Bomb","after":0.6}
+{"do":"dump","path":"Fire","after":2.0}
+{"do":"dump","path":"Player/PlayerController"}
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo"}
+{"do":"quit"}
+)", 1, saved_with(R"({"do":"set_pref","key":"M_Count","int":2}
+)"));
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 5u) << run.output;
+    EXPECT_EQ(label(dumps[0]).substr(0, 4), "1 / ") << "a bottle in the hand";
+    // In flight, above the ground; the count written once, after it left.
+    EXPECT_TRUE(component(dumps[1], "molotovcocktail").contains("fields"));
+    EXPECT_GT(dumps[1]["position"][1].get<double>(), 0.3);
+    const std::vector<json> bombs = run.writes("M_Count");
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs[0]["value"], 1);
+    EXPECT_GT(bombs[0]["t"].get<double>(), run.dump_time(0));
+    const json& fire = component(dumps[2], "Burning_Ground")["fields"];
+    EXPECT_EQ(fire["radius"], 2.5);
+    EXPECT_EQ(fire["damagePerSecond"], 40.0);
+    const double thrown = distance_xz(dumps[2]["position"], dumps[3]["position"]);
+    EXPECT_GT(thrown, 2.0);
+    EXPECT_LT(thrown, 30.0);
+    EXPECT_EQ(label(dumps[4]), "1 / 0") << "the next bottle is up";
+    fs::remove_all(run.dir);
+}
+
+// Placed, the charge waits and SWITCH takes no taps; FIRE again sets it off, writes "C-40_Count" down
+// to 0 and gives the taps back; the empty slot is no longer carried, so SWITCH goes past it.
+TEST(GameSceneExplosives, TheLastRemoteBombIsPlacedDetonatedAndItsSlotDropped) {
+    const GameRun run = run_game("remote", R"(
+{"do":"tap","path":"Canvas/HUD/Controls/Switch","at":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":2.5}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Remote_Bomb","after":1.5}
+{"do":"dump","path":"Canvas/HUD/Controls/Switch"}
+{"do":"dump","component":"weaponselector","after":1.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Explosion","after":0.9}
+{"do":"dump","component":"weaponselector","after":1.5}
+{"do":"dump","path":"Canvas/HUD/Controls/Switch"}
+{"do":"tap","path":"Canvas/HUD/Controls/Switch"}
+{"do":"dump","component":"weaponselector","after":2.5}
+{"do":"quit"}
+)", 1, saved_with(R"({"do":"set_pref","key":"C-40_Count","int":1}
+{"do":"set_pref","key":"M_Count","int":1}
+)"));
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 7u) << run.output;
+    auto carried = [](const json& dump) {
+        std::vector<int> slots;
+        const json& have = dump["fields"]["HaveWeapons"];
+        for (size_t i = 0; i < have.size(); ++i) {
+            if (have[i].get<bool>()) slots.push_back(static_cast<int>(i));
+        }
+        return slots;
+    };
+    auto taps = [](const json& dump) { return component(dump, "Button")["fields"]["interactable"].get<bool>(); };
+
+    // Placed and waiting: the switch button is out of reach, the remote bomb still in the hands.
+    EXPECT_TRUE(component(dumps[0], "remotebomb").contains("fields"));
+    EXPECT_FALSE(taps(dumps[1]));
+    EXPECT_EQ(dumps[2]["fields"]["currentweapon"], 24);
+    EXPECT_EQ(carried(dumps[2]), (std::vector<int>{0, 24, 25}));
+    // Set off where it lay, counted only then.
+    EXPECT_LT(distance_xz(dumps[3]["position"], dumps[0]["position"]), 0.01);
+    EXPECT_TRUE(component(dumps[3], "explosionForce").contains("fields"));
+    const std::vector<json> charges = run.writes("C-40_Count");
+    ASSERT_EQ(charges.size(), 1u);
+    EXPECT_EQ(charges[0]["value"], 0);
+    EXPECT_GT(charges[0]["t"].get<double>(), run.dump_time(2)) << "placing writes nothing";
+    EXPECT_LT(charges[0]["t"].get<double>(), run.dump_time(3));
+    // The slot dropped, the taps back, and the next switch goes on to the fire bomb.
+    EXPECT_EQ(carried(dumps[4]), (std::vector<int>{0, 25}));
+    EXPECT_TRUE(taps(dumps[5]));
+    EXPECT_EQ(dumps[6]["fields"]["currentweapon"], 25);
+    fs::remove_all(run.dir);
 }
 
 }  // namespace
