@@ -526,6 +526,7 @@ TEST(GameScene, TheBackgroundInTheMenuOnlyStopsTheSound) {
     EXPECT_TRUE(results[0]["sound_suspended"].get<bool>());
     EXPECT_EQ(results[0]["time_scale"], 1);
     EXPECT_FALSE(results[1]["sound_suspended"].get<bool>());
+}
 
 // The explosives on level 1, reached and used by taps on the HUD only: the M-1911 comes up first,
 // SWITCH brings up the next carried slot (the launcher 23, the remote bomb 24, the fire bomb 25), FIRE
