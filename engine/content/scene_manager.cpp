@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <SDL_thread.h>
+
 #include "engine/content/content.h"
 #include "engine/content/content_error.h"
 #include "engine/content/scene_builder.h"
@@ -70,7 +72,14 @@ void SceneManager::start_reading(Job& job) {
     auto keep = std::make_shared<Content::Snapshot>();
     LoadContext context = content_.context(*keep);
     job.reading = std::async(std::launch::async,
-                             [context, keep, path = job.path] { return read_scene(context, path); });
+                             [context, keep, path = job.path] {
+                                 // SDL keeps per-thread state (its error text) that a pool
+                                 // thread's end would leak; free it however the read ends.
+                                 struct TlsCleanup {
+                                     ~TlsCleanup() { SDL_TLSCleanup(); }
+                                 } cleanup;
+                                 return read_scene(context, path);
+                             });
 }
 
 void SceneManager::update() {
