@@ -238,18 +238,18 @@ class Sandbox::Display : public DisplayAds {
         o.unit = f->unit;
         if (f->rewarded) o.ends_at = s_.now_ + s_.config_.video_seconds;
         s_.open_overlay(o);
-        s_.on_overlay_closed_ = [this, ad](bool) {
-            FullScreen* now = full_of(ad);
-            if (!now) return;
+        // An ad on screen reports to the end even when the game releases its handle meanwhile
+        // (it requests the next one as soon as this one shows).
+        const DisplayAdEvents events = f->events;
+        s_.on_overlay_closed_ = [this, events](bool) {
             const bool earned = s_.overlay_.rewarded;
-            auto events = now->events;
             s_.later(0, [events, earned] {
                 if (earned && events.earned_reward) events.earned_reward(1, "reward");
                 if (events.closed) events.closed();
             });
         };
-        s_.later(0, [this, ad] {
-            if (FullScreen* now = full_of(ad); now && now->events.opening) now->events.opening();
+        s_.later(0, [events] {
+            if (events.opening) events.opening();
         });
     }
     void destroy(AdHandle ad) override {

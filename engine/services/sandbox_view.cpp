@@ -31,7 +31,7 @@ void place(RectTransform& rect, const Sandbox::BannerState& banner) {
     switch (banner.size) {
         case BannerSize::Standard:
             rect.anchor_min = rect.anchor_max = anchor;
-            rect.size_delta = {400, 62};
+            rect.size_delta = {400, 50};  // 320 x 50 on a phone's 1024-wide landscape screen
             break;
         case BannerSize::AdaptiveFullWidth:
             rect.anchor_min = {0, anchor.y};
