@@ -10,45 +10,66 @@ namespace engine {
 
 std::string_view to_string(AdPosition position) {
     switch (position) {
-        case AdPosition::Top: return "top";
-        case AdPosition::Bottom: return "bottom";
-        case AdPosition::TopLeft: return "top left";
-        case AdPosition::TopRight: return "top right";
-        case AdPosition::BottomLeft: return "bottom left";
-        case AdPosition::BottomRight: return "bottom right";
-        case AdPosition::Center: return "center";
+        case AdPosition::Top:
+            return "top";
+        case AdPosition::Bottom:
+            return "bottom";
+        case AdPosition::TopLeft:
+            return "top left";
+        case AdPosition::TopRight:
+            return "top right";
+        case AdPosition::BottomLeft:
+            return "bottom left";
+        case AdPosition::BottomRight:
+            return "bottom right";
+        case AdPosition::Center:
+            return "center";
     }
     return "top";
 }
 
 std::string_view to_string(VideoCompletion state) {
     switch (state) {
-        case VideoCompletion::Completed: return "COMPLETED";
-        case VideoCompletion::Skipped: return "SKIPPED";
-        case VideoCompletion::Unknown: return "UNKNOWN";
+        case VideoCompletion::Completed:
+            return "COMPLETED";
+        case VideoCompletion::Skipped:
+            return "SKIPPED";
+        case VideoCompletion::Unknown:
+            return "UNKNOWN";
     }
     return "UNKNOWN";
 }
 
 std::string_view to_string(VideoError error) {
     switch (error) {
-        case VideoError::None: return "NONE";
-        case VideoError::InvalidArgument: return "INVALID_ARGUMENT";
-        case VideoError::NoFill: return "NO_FILL";
-        case VideoError::Network: return "NETWORK_ERROR";
-        case VideoError::NotReady: return "NOT_READY";
-        case VideoError::AlreadyShowing: return "ALREADY_SHOWING";
-        case VideoError::Internal: return "INTERNAL_ERROR";
+        case VideoError::None:
+            return "NONE";
+        case VideoError::InvalidArgument:
+            return "INVALID_ARGUMENT";
+        case VideoError::NoFill:
+            return "NO_FILL";
+        case VideoError::Network:
+            return "NETWORK_ERROR";
+        case VideoError::NotReady:
+            return "NOT_READY";
+        case VideoError::AlreadyShowing:
+            return "ALREADY_SHOWING";
+        case VideoError::Internal:
+            return "INTERNAL_ERROR";
     }
     return "INTERNAL_ERROR";
 }
 
 std::string_view to_string(PurchaseState state) {
     switch (state) {
-        case PurchaseState::Completed: return "completed";
-        case PurchaseState::Pending: return "pending";
-        case PurchaseState::Failed: return "failed";
-        case PurchaseState::Cancelled: return "cancelled";
+        case PurchaseState::Completed:
+            return "completed";
+        case PurchaseState::Pending:
+            return "pending";
+        case PurchaseState::Failed:
+            return "failed";
+        case PurchaseState::Cancelled:
+            return "cancelled";
     }
     return "failed";
 }
@@ -88,9 +109,12 @@ namespace {
 
 std::string_view size_name(BannerSize size) {
     switch (size) {
-        case BannerSize::Standard: return "standard";
-        case BannerSize::AdaptiveFullWidth: return "adaptive";
-        case BannerSize::MediumRectangle: return "rectangle";
+        case BannerSize::Standard:
+            return "standard";
+        case BannerSize::AdaptiveFullWidth:
+            return "adaptive";
+        case BannerSize::MediumRectangle:
+            return "rectangle";
     }
     return "standard";
 }
@@ -142,7 +166,8 @@ class Sandbox::Display : public DisplayAds {
     explicit Display(Sandbox& s) : s_(s) {}
 
     void set_request_configuration(bool same_app_key) override {
-        s_.record(std::string("display.set_request_configuration same_app_key=") + (same_app_key ? "on" : "off"));
+        s_.record(std::string("display.set_request_configuration same_app_key=") +
+                  (same_app_key ? "on" : "off"));
     }
     void initialise(std::function<void()> done) override {
         s_.record("display.initialise");
@@ -185,7 +210,8 @@ class Sandbox::Display : public DisplayAds {
         }
     }
     void destroy_banner(AdHandle banner) override {
-        auto it = std::find_if(banners_.begin(), banners_.end(), [&](const BannerState& b) { return b.handle == banner; });
+        auto it = std::find_if(banners_.begin(), banners_.end(),
+                               [&](const BannerState& b) { return b.handle == banner; });
         if (it == banners_.end()) return;
         s_.record("display.destroy_banner " + it->unit);
         banners_.erase(it);
@@ -200,7 +226,8 @@ class Sandbox::Display : public DisplayAds {
     void load(AdHandle ad) override {
         FullScreen* f = full_of(ad);
         if (!f) return;
-        s_.record(std::string(f->rewarded ? "display.load_rewarded " : "display.load_interstitial ") + f->unit);
+        s_.record(std::string(f->rewarded ? "display.load_rewarded " : "display.load_interstitial ") +
+                  f->unit);
         f->loading = true;
         const std::string why = s_.load_outcome();
         s_.later(s_.config_.load_seconds, [this, ad, why] {
@@ -222,13 +249,15 @@ class Sandbox::Display : public DisplayAds {
     void show(AdHandle ad) override {
         FullScreen* f = full_of(ad);
         if (!f) return;
-        s_.record(std::string(f->rewarded ? "display.show_rewarded " : "display.show_interstitial ") + f->unit);
+        s_.record(std::string(f->rewarded ? "display.show_rewarded " : "display.show_interstitial ") +
+                  f->unit);
         std::string why;
         if (!f->loaded) why = "the ad is not loaded";
         if (s_.overlay_open()) why = "another full-screen ad is showing";
         if (!why.empty()) {
             s_.later(0, [this, ad, why] {
-                if (FullScreen* now = full_of(ad); now && now->events.failed_to_show) now->events.failed_to_show(why);
+                if (FullScreen* now = full_of(ad); now && now->events.failed_to_show)
+                    now->events.failed_to_show(why);
             });
             return;
         }
@@ -302,7 +331,8 @@ class Sandbox::Video : public VideoAds {
                 if (listener.initialization_failed)
                     listener.initialization_failed(VideoError::InvalidArgument, "no application identifier");
             } else if (!s_.config_.reachable) {
-                if (listener.initialization_failed) listener.initialization_failed(VideoError::Network, "no network");
+                if (listener.initialization_failed)
+                    listener.initialization_failed(VideoError::Network, "no network");
             } else {
                 initialised_ = true;
                 if (listener.initialization_complete) listener.initialization_complete();
@@ -352,7 +382,8 @@ class Sandbox::Video : public VideoAds {
         o.ends_at = s_.now_ + s_.config_.video_seconds;
         s_.open_overlay(o);
         s_.on_overlay_closed_ = [this, placement, listener](bool) {
-            const VideoCompletion state = s_.overlay_.rewarded ? VideoCompletion::Completed : VideoCompletion::Skipped;
+            const VideoCompletion state =
+                s_.overlay_.rewarded ? VideoCompletion::Completed : VideoCompletion::Skipped;
             s_.later(0, [placement, state, listener] {
                 if (listener.show_complete) listener.show_complete(placement, state);
             });
@@ -438,7 +469,8 @@ class Sandbox::StoreImpl : public Store {
 
     void tell(const Purchase& p) {
         log::info("sandbox: purchase " + p.product + " " + std::string(to_string(p.state)) +
-                  (p.order_id.empty() ? "" : " order " + p.order_id) + (p.message.empty() ? "" : ": " + p.message));
+                  (p.order_id.empty() ? "" : " order " + p.order_id) +
+                  (p.message.empty() ? "" : ": " + p.message));
         if (listener_) listener_(p);
     }
 
@@ -478,17 +510,26 @@ Sandbox::Sandbox(SandboxConfig config, const std::string& ledger_path)
         if (auto order = decode(id, std::get<std::string>(value))) {
             orders_[id] = *order;
         } else {
-            log::warn("sandbox: store ledger " + ledger_->path() + ": order " + id + " is unreadable, left out");
+            log::warn("sandbox: store ledger " + ledger_->path() + ": order " + id +
+                      " is unreadable, left out");
         }
     }
 }
 
 Sandbox::~Sandbox() = default;
 
-DisplayAds& Sandbox::display_ads() { return *display_; }
-VideoAds& Sandbox::video_ads() { return *video_; }
-Store& Sandbox::store() { return *store_; }
-Reachability& Sandbox::reachability() { return *reach_; }
+DisplayAds& Sandbox::display_ads() {
+    return *display_;
+}
+VideoAds& Sandbox::video_ads() {
+    return *video_;
+}
+Store& Sandbox::store() {
+    return *store_;
+}
+Reachability& Sandbox::reachability() {
+    return *reach_;
+}
 
 void Sandbox::later(double delay, std::function<void()> run) {
     due_.push_back({now_ + std::max(0.0, delay), sequence_++, std::move(run)});
@@ -509,20 +550,23 @@ std::string Sandbox::load_outcome() const {
 void Sandbox::step(double now) {
     now_ = std::max(now_, now);
     // A video that has run to its end has earned its reward.
-    if ((overlay_.kind == OverlayKind::Video || overlay_.kind == OverlayKind::Rewarded) && !overlay_.rewarded &&
-        now_ >= overlay_.ends_at) {
+    if ((overlay_.kind == OverlayKind::Video || overlay_.kind == OverlayKind::Rewarded) &&
+        !overlay_.rewarded && now_ >= overlay_.ends_at) {
         overlay_.rewarded = true;
     }
     std::vector<Due> run;
-    std::stable_sort(due_.begin(), due_.end(),
-                     [](const Due& a, const Due& b) { return a.at != b.at ? a.at < b.at : a.sequence < b.sequence; });
+    std::stable_sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) {
+        return a.at != b.at ? a.at < b.at : a.sequence < b.sequence;
+    });
     auto split = std::find_if(due_.begin(), due_.end(), [&](const Due& d) { return d.at > now_; });
     run.assign(std::make_move_iterator(due_.begin()), std::make_move_iterator(split));
     due_.erase(due_.begin(), split);
     for (Due& d : run) d.run();
 }
 
-std::vector<Sandbox::BannerState> Sandbox::banners() const { return display_->banners_; }
+std::vector<Sandbox::BannerState> Sandbox::banners() const {
+    return display_->banners_;
+}
 
 std::vector<Sandbox::BannerState> Sandbox::visible_banners() const {
     std::vector<BannerState> out;
@@ -540,10 +584,12 @@ float Sandbox::remaining() const {
 bool Sandbox::can_close() const {
     switch (overlay_.kind) {
         case OverlayKind::None:
-        case OverlayKind::StoreDialog: return false;
+        case OverlayKind::StoreDialog:
+            return false;
         case OverlayKind::Interstitial:
         case OverlayKind::Video:
-        case OverlayKind::Rewarded: return now_ - overlay_.opened_at >= config_.close_delay || overlay_.rewarded;
+        case OverlayKind::Rewarded:
+            return now_ - overlay_.opened_at >= config_.close_delay || overlay_.rewarded;
     }
     return false;
 }

@@ -32,14 +32,14 @@ namespace engine {
 class Prefs;
 
 struct SandboxConfig {
-    bool fill = true;             // false: every ad load ends in "no fill"
-    bool load_failure = false;    // every ad load fails with an internal error
-    bool reachable = true;        // false: no network (loads, video start-up and payments fail)
+    bool fill = true;               // false: every ad load ends in "no fill"
+    bool load_failure = false;      // every ad load fails with an internal error
+    bool reachable = true;          // false: no network (loads, video start-up and payments fail)
     bool pending_payments = false;  // payments are pending first and complete `pending_seconds` later
-    int32_t deliveries = 1;       // how many times each completed payment is delivered
-    float load_seconds = 0.25f;   // an ad's load time
-    float close_delay = 2.0f;     // before a full-screen ad can be closed or skipped
-    float video_seconds = 5.0f;   // length of a video
+    int32_t deliveries = 1;         // how many times each completed payment is delivered
+    float load_seconds = 0.25f;     // an ad's load time
+    float close_delay = 2.0f;       // before a full-screen ad can be closed or skipped
+    float video_seconds = 5.0f;     // length of a video
     float pending_seconds = 3.0f;
 
     // A comma-separated list of: no_fill, load_failure, offline, pending,
@@ -82,11 +82,11 @@ class Sandbox {
     enum class OverlayKind { None, Interstitial, Rewarded, Video, StoreDialog };
     struct Overlay {
         OverlayKind kind = OverlayKind::None;
-        std::string unit;     // ad unit, placement or product
-        std::string price;    // store dialog
-        std::string title;    // store dialog: what is bought, as the game names it
+        std::string unit;   // ad unit, placement or product
+        std::string price;  // store dialog
+        std::string title;  // store dialog: what is bought, as the game names it
         double opened_at = 0;
-        double ends_at = 0;   // videos and rewarded ads: when the countdown reaches 0
+        double ends_at = 0;     // videos and rewarded ads: when the countdown reaches 0
         bool rewarded = false;  // the reward was earned (the countdown ran out)
     };
     const Overlay& overlay() const { return overlay_; }

@@ -13,13 +13,20 @@ namespace {
 
 Vec2 anchor_of(AdPosition position) {
     switch (position) {
-        case AdPosition::Top: return {0.5f, 1};
-        case AdPosition::Bottom: return {0.5f, 0};
-        case AdPosition::TopLeft: return {0, 1};
-        case AdPosition::TopRight: return {1, 1};
-        case AdPosition::BottomLeft: return {0, 0};
-        case AdPosition::BottomRight: return {1, 0};
-        case AdPosition::Center: return {0.5f, 0.5f};
+        case AdPosition::Top:
+            return {0.5f, 1};
+        case AdPosition::Bottom:
+            return {0.5f, 0};
+        case AdPosition::TopLeft:
+            return {0, 1};
+        case AdPosition::TopRight:
+            return {1, 1};
+        case AdPosition::BottomLeft:
+            return {0, 0};
+        case AdPosition::BottomRight:
+            return {1, 0};
+        case AdPosition::Center:
+            return {0.5f, 0.5f};
     }
     return {0.5f, 1};
 }
@@ -63,11 +70,19 @@ void SandboxView::reflect(TypeBuilder<SandboxView>& t) {
         .method("Cancel", &SandboxView::Cancel);
 }
 
-void register_sandbox_view() { Registry::instance().add<SandboxView>("SandboxView"); }
+void register_sandbox_view() {
+    Registry::instance().add<SandboxView>("SandboxView");
+}
 
-void SandboxView::Close() { Services::of(world()).sandbox().close(); }
-void SandboxView::Buy() { Services::of(world()).sandbox().buy(); }
-void SandboxView::Cancel() { Services::of(world()).sandbox().cancel(); }
+void SandboxView::Close() {
+    Services::of(world()).sandbox().close();
+}
+void SandboxView::Buy() {
+    Services::of(world()).sandbox().buy();
+}
+void SandboxView::Cancel() {
+    Services::of(world()).sandbox().cancel();
+}
 
 GameObject* SandboxView::banner_object(AdHandle banner) const {
     auto it = shown_.find(banner);
@@ -105,7 +120,8 @@ void SandboxView::update() {
 
     const Sandbox::Overlay& overlay = sandbox.overlay();
     using Kind = Sandbox::OverlayKind;
-    const bool full = overlay.kind == Kind::Interstitial || overlay.kind == Kind::Video || overlay.kind == Kind::Rewarded;
+    const bool full =
+        overlay.kind == Kind::Interstitial || overlay.kind == Kind::Video || overlay.kind == Kind::Rewarded;
     if (Fullscreen && Fullscreen->active_self() != full) Fullscreen->set_active(full);
     if (full) {
         const bool video = overlay.kind != Kind::Interstitial;
@@ -113,12 +129,14 @@ void SandboxView::update() {
         if (Fullscreen_Timer) {
             const int left = static_cast<int>(std::ceil(sandbox.remaining()));
             Fullscreen_Timer->text = !video             ? promotions.empty() ? "" : promotions.front()
-                                     : overlay.rewarded ? "Watched to the end"
+                                                 : overlay.rewarded ? "Watched to the end"
                                                         : "Ends in " + std::to_string(left) + " s";
         }
         const bool closable = sandbox.can_close();
-        if (Fullscreen_Close && Fullscreen_Close->active_self() != closable) Fullscreen_Close->set_active(closable);
-        if (Fullscreen_Close_Label) Fullscreen_Close_Label->text = video && !overlay.rewarded ? "SKIP" : "CLOSE";
+        if (Fullscreen_Close && Fullscreen_Close->active_self() != closable)
+            Fullscreen_Close->set_active(closable);
+        if (Fullscreen_Close_Label)
+            Fullscreen_Close_Label->text = video && !overlay.rewarded ? "SKIP" : "CLOSE";
     }
     const bool dialog = overlay.kind == Kind::StoreDialog;
     if (Store_Dialog && Store_Dialog->active_self() != dialog) Store_Dialog->set_active(dialog);

@@ -12,9 +12,13 @@ Services::Services(World& world) : world_(world) {
     hook_ = world_.add_hook(Phase::Input, [this] { step(); });
 }
 
-Services::~Services() { world_.remove_hook(hook_); }
+Services::~Services() {
+    world_.remove_hook(hook_);
+}
 
-Services& Services::of(World& world) { return world.extension<Services>(); }
+Services& Services::of(World& world) {
+    return world.extension<Services>();
+}
 
 Sandbox& Services::use_sandbox(SandboxConfig config, const std::string& ledger_path) {
     sandbox_ = std::make_unique<Sandbox>(config, ledger_path);

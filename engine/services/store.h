@@ -41,7 +41,7 @@ struct Purchase {
     ProductKind kind = ProductKind::NonConsumable;
     std::string order_id;  // set for completed (and pending) payments
     std::string payload;
-    std::string message;   // why, for failed ones
+    std::string message;  // why, for failed ones
 };
 
 class Store {

@@ -32,21 +32,30 @@ std::string number_text(double amount) {
 }  // namespace
 
 std::vector<std::pair<std::string, int64_t>> enum_members(BannerPos) {
-    return {{"TopLeft", 0},    {"TopCenter", 1},  {"TopRight", 2},     {"Centered", 3},   {"CenterLeft", 4},
+    return {{"TopLeft", 0},     {"TopCenter", 1},  {"TopRight", 2},     {"Centered", 3},   {"CenterLeft", 4},
             {"CenterRight", 5}, {"BottomLeft", 6}, {"BottomCenter", 7}, {"BottomRight", 8}};
 }
 
 BannerPlacement convert_banner_position(BannerPos pos, AdPosition current) {
     switch (pos) {
-        case BannerPos::TopLeft: return {AdPosition::TopLeft, "Top Left"};
-        case BannerPos::TopCenter: return {AdPosition::Top, "Top Center"};
-        case BannerPos::TopRight: return {AdPosition::TopRight, "Top Right"};
-        case BannerPos::Centered: return {AdPosition::Center, "Centered"};
-        case BannerPos::CenterLeft: return {AdPosition::Center, "CenterLeft"};
-        case BannerPos::CenterRight: return {AdPosition::Center, "CenterRight"};
-        case BannerPos::BottomLeft: return {AdPosition::BottomLeft, "BottomLeft"};
-        case BannerPos::BottomCenter: return {AdPosition::Bottom, "BottomCenter"};
-        case BannerPos::BottomRight: return {AdPosition::BottomRight, "BottomRight"};
+        case BannerPos::TopLeft:
+            return {AdPosition::TopLeft, "Top Left"};
+        case BannerPos::TopCenter:
+            return {AdPosition::Top, "Top Center"};
+        case BannerPos::TopRight:
+            return {AdPosition::TopRight, "Top Right"};
+        case BannerPos::Centered:
+            return {AdPosition::Center, "Centered"};
+        case BannerPos::CenterLeft:
+            return {AdPosition::Center, "CenterLeft"};
+        case BannerPos::CenterRight:
+            return {AdPosition::Center, "CenterRight"};
+        case BannerPos::BottomLeft:
+            return {AdPosition::BottomLeft, "BottomLeft"};
+        case BannerPos::BottomCenter:
+            return {AdPosition::Bottom, "BottomCenter"};
+        case BannerPos::BottomRight:
+            return {AdPosition::BottomRight, "BottomRight"};
     }
     return {current, ""};
 }
@@ -108,9 +117,15 @@ void AdsManager::on_destroy() {
     }
 }
 
-bool AdsManager::ads_removed() const { return prefs().get_int(keys::RemoveAds, 0) != 0; }
-engine::DisplayAds& AdsManager::display() const { return engine::Services::of(world()).display_ads(); }
-engine::VideoAds& AdsManager::video() const { return engine::Services::of(world()).video_ads(); }
+bool AdsManager::ads_removed() const {
+    return prefs().get_int(keys::RemoveAds, 0) != 0;
+}
+engine::DisplayAds& AdsManager::display() const {
+    return engine::Services::of(world()).display_ads();
+}
+engine::VideoAds& AdsManager::video() const {
+    return engine::Services::of(world()).video_ads();
+}
 
 void AdsManager::hide(engine::AdHandle handle) const {
     if (handle) display().hide_banner(handle);
@@ -128,7 +143,8 @@ void AdsManager::start() {
     if (auto* content = world().find_extension<engine::Content>()) {
         const engine::Settings& settings = content->settings();
         if (const auto* zone = settings.find("ads.video.rewarded_placement"); zone && zone->is_string()) {
-            vidnetAdsRewardedZone = vidnetAdsAndroidRewardedZone = vidnetAdsIOSRewardedZone = zone->get<std::string>();
+            vidnetAdsRewardedZone = vidnetAdsAndroidRewardedZone = vidnetAdsIOSRewardedZone =
+                zone->get<std::string>();
         }
         if (const auto* zone = settings.find("ads.video.interstitial_placement"); zone && zone->is_string()) {
             vidnetAdsInterstitialZone = zone->get<std::string>();
@@ -155,11 +171,14 @@ engine::VideoAdsListener AdsManager::listener() {
             self->LoadVidnetReward = true;
         }
     };
-    l.failed_to_load = [](const std::string& placement, engine::VideoError error, const std::string& message) {
-        info("Error loading Ad Unit: " + placement + " - " + std::string(engine::to_string(error)) + " - " + message);
+    l.failed_to_load = [](const std::string& placement, engine::VideoError error,
+                          const std::string& message) {
+        info("Error loading Ad Unit: " + placement + " - " + std::string(engine::to_string(error)) + " - " +
+             message);
     };
     l.show_failed = [](const std::string& placement, engine::VideoError error, const std::string& message) {
-        info("Error showing Ad Unit " + placement + ": " + std::string(engine::to_string(error)) + " - " + message);
+        info("Error showing Ad Unit " + placement + ": " + std::string(engine::to_string(error)) + " - " +
+             message);
     };
     l.show_complete = [self](const std::string& placement, engine::VideoCompletion state) {
         if (!self) return;
@@ -211,9 +230,10 @@ void AdsManager::RequestBanner() {
     release(adaptivebannerView);
     release(rectBannerView);
     bannerView = display().create_banner(DispnetBannerID, engine::BannerSize::Standard, BannerPosition);
-    adaptivebannerView =
-        display().create_banner(DispnetAdaptiveBannerID, engine::BannerSize::AdaptiveFullWidth, AdaptiveBannerPosition);
-    rectBannerView = display().create_banner(RectBannerID, engine::BannerSize::MediumRectangle, RectBannerPosition);
+    adaptivebannerView = display().create_banner(
+        DispnetAdaptiveBannerID, engine::BannerSize::AdaptiveFullWidth, AdaptiveBannerPosition);
+    rectBannerView =
+        display().create_banner(RectBannerID, engine::BannerSize::MediumRectangle, RectBannerPosition);
     display().load_banner(adaptivebannerView);
     display().load_banner(bannerView);
     display().load_banner(rectBannerView);
@@ -224,7 +244,9 @@ void AdsManager::RequestInterstitial() {
     if (interstitial) display().destroy(interstitial);
     engine::DisplayAdEvents e;
     e.loaded = [] { info("HandleAdLoaded event received"); };
-    e.failed_to_load = [](const std::string& m) { info("HandleFailedToReceiveAd event received with message: " + m); };
+    e.failed_to_load = [](const std::string& m) {
+        info("HandleFailedToReceiveAd event received with message: " + m);
+    };
     e.opening = [] { info("HandleAdOpening event received"); };
     e.closed = [] { info("HandleAdClosed event received"); };
     interstitial = display().create_interstitial(DispnetIntersID, std::move(e));
@@ -276,11 +298,21 @@ void AdsManager::HideAllBannerAds() {
     hide(adaptivebannerView);
 }
 
-void AdsManager::HideDispnetBanner() { hide(bannerView); }
-void AdsManager::HideDispnetBannerRectangle() { hide(rectBannerView); }
-void AdsManager::HideAdaptiveBannerTop() { hide(adaptivebannerView); }
-void AdsManager::DestroyDispnetBannerTop() { release(bannerView); }
-void AdsManager::DestroyDispnetRectangle() { release(rectBannerView); }
+void AdsManager::HideDispnetBanner() {
+    hide(bannerView);
+}
+void AdsManager::HideDispnetBannerRectangle() {
+    hide(rectBannerView);
+}
+void AdsManager::HideAdaptiveBannerTop() {
+    hide(adaptivebannerView);
+}
+void AdsManager::DestroyDispnetBannerTop() {
+    release(bannerView);
+}
+void AdsManager::DestroyDispnetRectangle() {
+    release(rectBannerView);
+}
 
 void AdsManager::DestroyInterstitial() {
     if (interstitial) display().destroy(interstitial);
@@ -321,7 +353,9 @@ void AdsManager::ShowRewardBasedVideo(int32_t myrewardType) {
     }
 }
 
-bool AdsManager::CheckRewardedVideo() { return true; }
+bool AdsManager::CheckRewardedVideo() {
+    return true;
+}
 
 void AdsManager::GiveRewardsMine(int32_t /*a*/) {
     if (rewardType != 0) return;
@@ -335,7 +369,9 @@ void AdsManager::GiveRewardsMine(int32_t /*a*/) {
     }
 }
 
-void AdsManager::GiveReward() { GiveRewardsMine(0); }
+void AdsManager::GiveReward() {
+    GiveRewardsMine(0);
+}
 
 // --- InitializeAdsManager ---
 
@@ -374,7 +410,8 @@ void InitializeAdsManager::start() {
 namespace {
 
 bool online(engine::World& world) {
-    return engine::Services::of(world).reachability().reachability() != engine::NetworkReachability::NotReachable;
+    return engine::Services::of(world).reachability().reachability() !=
+           engine::NetworkReachability::NotReachable;
 }
 
 template <class Self>
@@ -396,20 +433,32 @@ void hide_banners() {
 }  // namespace
 
 void ShowSmallBanner::reflect(engine::TypeBuilder<ShowSmallBanner>&) {}
-void ShowSmallBanner::on_enable() { show_or_hide_self(*this, &AdsManager::ShowBanner); }
-void ShowSmallBanner::on_disable() { hide_banners(); }
+void ShowSmallBanner::on_enable() {
+    show_or_hide_self(*this, &AdsManager::ShowBanner);
+}
+void ShowSmallBanner::on_disable() {
+    hide_banners();
+}
 
 void ShowRectBanner::reflect(engine::TypeBuilder<ShowRectBanner>&) {}
-void ShowRectBanner::on_enable() { show_or_hide_self(*this, &AdsManager::ShowBannerRectangle); }
-void ShowRectBanner::on_disable() { hide_banners(); }
+void ShowRectBanner::on_enable() {
+    show_or_hide_self(*this, &AdsManager::ShowBannerRectangle);
+}
+void ShowRectBanner::on_disable() {
+    hide_banners();
+}
 
 // --- LoadingAd ---
 
 void LoadingAd::reflect(engine::TypeBuilder<LoadingAd>& t) {
-    t.field("percentageText", &LoadingAd::percentageText).field("slider", &LoadingAd::slider).field("ad", &LoadingAd::ad);
+    t.field("percentageText", &LoadingAd::percentageText)
+        .field("slider", &LoadingAd::slider)
+        .field("ad", &LoadingAd::ad);
 }
 
-void LoadingAd::start() { start_routine(Loading()); }
+void LoadingAd::start() {
+    start_routine(Loading());
+}
 
 engine::Routine LoadingAd::Loading() {
     slider->set_value(0);

@@ -48,7 +48,8 @@ struct Own {
 };
 constexpr std::array<Own, 4> kOwn{{
     {"remove_ads", ProductKind::NonConsumable, Operation::INAPP_Purchased, "Ads Removed", "RA_DISABLE"},
-    {"unlock_levels", ProductKind::NonConsumable, Operation::INAPP_Purchased, "Levels Unlocked", "UL_DISABLE"},
+    {"unlock_levels", ProductKind::NonConsumable, Operation::INAPP_Purchased, "Levels Unlocked",
+     "UL_DISABLE"},
     {"unlock_weapons", ProductKind::NonConsumable, Operation::Purchase_All_Weapons, "", "UW_DISABLE"},
     {"weapon_upgrade", ProductKind::Consumable, Operation::INAPP_Consumed, "Weapon_Upgrade", nullptr},
 }};
@@ -56,7 +57,8 @@ constexpr std::array<Own, 4> kOwn{{
 std::string own_id(const engine::Settings* settings, const char* key) {
     const std::string path = std::string("products.") + key;
     if (settings) {
-        if (const auto* value = settings->find(path); value && value->is_string()) return value->get<std::string>();
+        if (const auto* value = settings->find(path); value && value->is_string())
+            return value->get<std::string>();
     }
     return key;
 }
@@ -108,16 +110,19 @@ void add_upgrade_step(engine::Prefs& prefs, std::string_view weapon) {
 }
 
 void write_grant(engine::Prefs& prefs, const Grant& grant, std::string_view payload) {
-    if (grant.menu == std::string_view("RA_DISABLE")) prefs.set_int(keys::RemoveAds, 1);
-    if (grant.menu == std::string_view("UL_DISABLE")) prefs.set_int(keys::Unlocked_Levels, 9);
+    const std::string_view menu = grant.menu ? grant.menu : "";
+    if (menu == "RA_DISABLE") prefs.set_int(keys::RemoveAds, 1);
+    if (menu == "UL_DISABLE") prefs.set_int(keys::Unlocked_Levels, 9);
     switch (grant.operation) {
-        case Operation::None: return;
+        case Operation::None:
+            return;
         case Operation::Purchase_All_Weapons:
             for (const std::string& item : catalogue()) own(prefs, item);
             prefs.set_int(keys::AllWeapons, 1);
             return;
         case Operation::INAPP_Purchased:
-        case Operation::INAPP_Consumed: break;
+        case Operation::INAPP_Consumed:
+            break;
     }
     if (grant.name == "MK-2 Grenade") {
         prefs.set_int(keys::Grenades_Count, prefs.get_int(keys::Grenades_Count, 2) + 2);
@@ -131,16 +136,46 @@ void write_grant(engine::Prefs& prefs, const Grant& grant, std::string_view payl
 }
 
 const std::vector<std::string>& catalogue() {
-    static const std::vector<std::string> items{
-        "SMG", "M-1911", "RSA-SNIPER", "AK-74", "CS_125", "ABR-45", "JH-52", "M4-SNIPER", "LB-VORTOX", "DG-66",
-        "MS-122", "SHOTGUN", "FT-FF", "RT-21", "T91-SNIPER", "HMG-900", "AUG-65", "RPG-80", "AS-33", "SCAR-22",
-        "CB-34", "DHMG-1000", "SG-711", "M44-SNIPER", "REMINGTON-1100 SHOTGUN", "AK-47 Assault Rifle",
-        "M4-A1 Assault Rifle", "AK-9 Rifle", "MRO-A Launcher", "AR-1 (20% - Bullet Damage)",
-        "AR-2 (40% - Bullet Damage)", "AR-3 (50% - Bullet Damage)", "MD-1 (25% Health Recovery)",
-        "MD-2 (50% Health Recovery)", "MD-3 (75% Health Recovery)"};
+    static const std::vector<std::string> items{"SMG",
+                                                "M-1911",
+                                                "RSA-SNIPER",
+                                                "AK-74",
+                                                "CS_125",
+                                                "ABR-45",
+                                                "JH-52",
+                                                "M4-SNIPER",
+                                                "LB-VORTOX",
+                                                "DG-66",
+                                                "MS-122",
+                                                "SHOTGUN",
+                                                "FT-FF",
+                                                "RT-21",
+                                                "T91-SNIPER",
+                                                "HMG-900",
+                                                "AUG-65",
+                                                "RPG-80",
+                                                "AS-33",
+                                                "SCAR-22",
+                                                "CB-34",
+                                                "DHMG-1000",
+                                                "SG-711",
+                                                "M44-SNIPER",
+                                                "REMINGTON-1100 SHOTGUN",
+                                                "AK-47 Assault Rifle",
+                                                "M4-A1 Assault Rifle",
+                                                "AK-9 Rifle",
+                                                "MRO-A Launcher",
+                                                "AR-1 (20% - Bullet Damage)",
+                                                "AR-2 (40% - Bullet Damage)",
+                                                "AR-3 (50% - Bullet Damage)",
+                                                "MD-1 (25% Health Recovery)",
+                                                "MD-2 (50% Health Recovery)",
+                                                "MD-3 (75% Health Recovery)"};
     return items;
 }
 
-std::string order_key(std::string_view order_id) { return "Order: " + std::string(order_id); }
+std::string order_key(std::string_view order_id) {
+    return "Order: " + std::string(order_id);
+}
 
 }  // namespace purchases

@@ -32,9 +32,9 @@ Product own_product(const engine::Settings* settings, std::string_view key);
 
 // What the grant of a product does, and who shows it afterwards.
 enum class Operation {
-    None,              // not a product of ours
-    INAPP_Purchased,   // weapons; "Ads Removed", "Levels Unlocked"
-    INAPP_Consumed,    // armour, medical kits, grenades, rockets, "Weapon_Upgrade"
+    None,             // not a product of ours
+    INAPP_Purchased,  // weapons; "Ads Removed", "Levels Unlocked"
+    INAPP_Consumed,   // armour, medical kits, grenades, rockets, "Weapon_Upgrade"
     Purchase_All_Weapons,
 };
 struct Grant {

@@ -20,10 +20,14 @@ const engine::Settings* settings_of(engine::World& world) {
 
 const char* operation_name(purchases::Operation operation) {
     switch (operation) {
-        case purchases::Operation::INAPP_Purchased: return "INAPP_Purchased";
-        case purchases::Operation::INAPP_Consumed: return "INAPP_Consumed";
-        case purchases::Operation::Purchase_All_Weapons: return "Purchase_All_Weapons";
-        case purchases::Operation::None: break;
+        case purchases::Operation::INAPP_Purchased:
+            return "INAPP_Purchased";
+        case purchases::Operation::INAPP_Consumed:
+            return "INAPP_Consumed";
+        case purchases::Operation::Purchase_All_Weapons:
+            return "Purchase_All_Weapons";
+        case purchases::Operation::None:
+            break;
     }
     return nullptr;
 }
@@ -48,7 +52,9 @@ void Integration_Manager::reflect(engine::TypeBuilder<Integration_Manager>& t) {
         .method("consume", &Integration_Manager::consume);
 }
 
-void register_purchase_types() { engine::Registry::instance().add<Integration_Manager>("Integration_Manager"); }
+void register_purchase_types() {
+    engine::Registry::instance().add<Integration_Manager>("Integration_Manager");
+}
 
 void Integration_Manager::awake() {
     if (!Instance) {
@@ -91,9 +97,12 @@ void Integration_Manager::Purchase(std::string SKU) {
     Request(SKU, engine::ProductKind::NonConsumable, "");
 }
 
-void Integration_Manager::consume(std::string SKU) { Request(SKU, engine::ProductKind::Consumable, ""); }
+void Integration_Manager::consume(std::string SKU) {
+    Request(SKU, engine::ProductKind::Consumable, "");
+}
 
-void Integration_Manager::Request(const std::string& product, engine::ProductKind kind, const std::string& payload) {
+void Integration_Manager::Request(const std::string& product, engine::ProductKind kind,
+                                  const std::string& payload) {
     info("purchase requested: " + (product.empty() ? std::string("(no product)") : product));
     engine::Services::of(world()).store().purchase({product, kind, payload});
 }
@@ -102,7 +111,8 @@ void Integration_Manager::Deliver(const engine::Purchase& p) {
     delegateHistory.push_back(std::string(engine::to_string(p.state)) + " " + p.product);
     switch (p.state) {
         case engine::PurchaseState::Pending:
-            info("purchase pending: " + p.product + " order " + p.order_id + " (nothing granted until it completes)");
+            info("purchase pending: " + p.product + " order " + p.order_id +
+                 " (nothing granted until it completes)");
             return;
         case engine::PurchaseState::Failed:
         case engine::PurchaseState::Cancelled:
@@ -110,7 +120,9 @@ void Integration_Manager::Deliver(const engine::Purchase& p) {
                  (p.message.empty() ? "" : " (" + p.message + ")"));
             managers::call(world(), "Weapon_Purchase", "Msg_Failed");
             return;
-        case engine::PurchaseState::Completed: grant(p); return;
+        case engine::PurchaseState::Completed:
+            grant(p);
+            return;
     }
 }
 
@@ -118,7 +130,8 @@ void Integration_Manager::grant(const engine::Purchase& p) {
     engine::Prefs& store = prefs();
     engine::Store& service = engine::Services::of(world()).store();
     if (p.order_id.empty()) {
-        engine::log::error("purchase of " + p.product + " completed without an order identifier: not granted");
+        engine::log::error("purchase of " + p.product +
+                           " completed without an order identifier: not granted");
         return;
     }
     const std::string record = purchases::order_key(p.order_id);
@@ -132,7 +145,8 @@ void Integration_Manager::grant(const engine::Purchase& p) {
     const purchases::Grant grant = purchases::grant_for(settings_of(world()), p.product);
     if (grant.operation == purchases::Operation::None) {
         // Left with the store: a version that knows the product grants it.
-        engine::log::error("order " + p.order_id + ": no grant for product \"" + p.product + "\"; left with the store");
+        engine::log::error("order " + p.order_id + ": no grant for product \"" + p.product +
+                           "\"; left with the store");
         return;
     }
     bool saved = false;

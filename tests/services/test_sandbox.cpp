@@ -91,7 +91,9 @@ TEST(SandboxAdsTest, LoadsUnderEachConfiguration) {
 
         std::string video_failed;
         engine::VideoAdsListener listener;
-        listener.failed_to_load = [&](const std::string&, engine::VideoError, const std::string& m) { video_failed = m; };
+        listener.failed_to_load = [&](const std::string&, engine::VideoError, const std::string& m) {
+            video_failed = m;
+        };
         s.sandbox.video_ads().initialise("app", false, listener);
         s.run(0.1);
         EXPECT_EQ(s.sandbox.video_ads().initialised(), std::string(c.config) != "offline");
@@ -220,7 +222,8 @@ struct Deliveries {
     }
 };
 
-engine::PurchaseRequest request(const char* product, engine::ProductKind kind = engine::ProductKind::Consumable) {
+engine::PurchaseRequest request(const char* product,
+                                engine::ProductKind kind = engine::ProductKind::Consumable) {
     return {product, kind, std::string("item for ") + product};
 }
 
@@ -264,7 +267,8 @@ TEST(SandboxStoreTest, OutcomesOfAPurchase) {
 }
 
 TEST(SandboxStoreTest, UnfinishedOrdersComeBackAfterARestartUntilFinished) {
-    const auto dir = std::filesystem::temp_directory_path() / ("sandbox-ledger-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sandbox-ledger-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string ledger = (dir / "store.sqlite").string();
     std::string first, second;
@@ -322,7 +326,8 @@ TEST(SandboxStoreTest, UnfinishedOrdersComeBackAfterARestartUntilFinished) {
 
 // A payment still pending when the run ends has gone through by the next start.
 TEST(SandboxStoreTest, PendingPaymentCompletesAtTheNextStart) {
-    const auto dir = std::filesystem::temp_directory_path() / ("sandbox-pending-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sandbox-pending-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string ledger = (dir / "store.sqlite").string();
     {

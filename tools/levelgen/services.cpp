@@ -33,7 +33,9 @@ Obj text_at(const std::string& name, const J& where, const std::string& words, i
 Obj button(const std::string& name, const J& where, const J& colour, const std::string& caption,
            const std::string& method) {
     Obj b(name);
-    b.comp("RectTransform", where).comp("Image", ui::sliced(colour, true)).comp("Button", J{{"on_click", call(method)}});
+    b.comp("RectTransform", where)
+        .comp("Image", ui::sliced(colour, true))
+        .comp("Button", J{{"on_click", call(method)}});
     b.child(text_at("Label", ui::stretch(), caption, 28, kInk));
     return b;
 }
@@ -71,7 +73,8 @@ Obj store_dialog() {
     s.comp("RectTransform", ui::stretch()).comp("Image", ui::image(color(0, 0, 0, 0.6), "", true));
     Obj box("Dialog");
     box.comp("RectTransform", ui::rect(0.5, 0.5, 0, 0, 720, 380)).comp("Image", ui::sliced(kCard, true));
-    box.child(text_at("Heading", ui::rect(0.5, 1, 0, -50, 660, 50), "TEST STORE (NO MONEY IS TAKEN)", 26, kGold));
+    box.child(
+        text_at("Heading", ui::rect(0.5, 1, 0, -50, 660, 50), "TEST STORE (NO MONEY IS TAKEN)", 26, kGold));
     box.child(text_at("Product", ui::rect(0.5, 0.5, 0, 60, 660, 60), "", 34, kInk));
     box.child(text_at("Price", ui::rect(0.5, 0.5, 0, 0, 660, 44), "", 28, kInk));
     box.child(button("Buy", ui::rect(0.5, 0, -150, 70, 240, 74), kOlive, "BUY", "Buy"));
