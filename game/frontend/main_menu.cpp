@@ -171,6 +171,15 @@ void Main::start() {
     if (prefs().get_int(keys::RemoveAds, 0) == 1) RA_DISABLE();
     if (prefs().get_int(keys::AllWeapons, 0) == 1) Instance->UW_DISABLE();
     Level_No = prefs().get_int(keys::Unlocked_Levels, 0);
+    // A run that cannot save leaves every payment with the store, which delivers it again to a
+    // run that can: the purchase buttons say so.
+    if (!prefs().persistent()) {
+        for (engine::Button* b : {RA_btn.get(), UL_btn.get(), UNW_btn.get()}) {
+            if (auto* label = b ? b->game_object().get_component_in_children<engine::Text>() : nullptr) {
+                label->text += "\n(NOT SAVED)";
+            }
+        }
+    }
 }
 
 void Main::on_destroy() {

@@ -370,4 +370,42 @@ TEST(AdsMenuTest, ManagersLiveOnAcrossSceneLoadsOneEach) {
     AdsManager::isInitialized = false;
 }
 
+// On the real menu, by taps: the free cash video, then removing advertisements through the
+// store's dialog. This run cannot save (its store is in memory): the purchase is granted for
+// the session and stays with the store, and the buttons say so.
+TEST(AdsMenuTest, FreeCashAndRemovingAdsByTaps) {
+    test::MenuScene menu([](engine::Prefs& p) {
+        p.set_string(keys::FirstTime, "false");
+        p.set_int(keys::Cash, 1000);
+    });
+    menu.driver.run_for(1);
+    engine::Sandbox& sandbox = engine::Services::of(menu.world).sandbox();
+    ASSERT_EQ(sandbox.visible_banners().size(), 1u) << "the small banner on the main menu";
+    EXPECT_NE(menu.text("Canvas/Main_Panel/Remove_Ads/Label").find("(NOT SAVED)"), std::string::npos);
+
+    menu.tap("Canvas/Main_Panel/Free_Cash");
+    ASSERT_EQ(sandbox.overlay().kind, engine::Sandbox::OverlayKind::Video);
+    EXPECT_FALSE(menu.shown("Service_Sandbox/Fullscreen/Card/Close")) << "no way out before the delay";
+    menu.driver.run_for(5.5);
+    menu.tap("Service_Sandbox/Fullscreen/Card/Close");
+    menu.driver.run_for(0.2);
+    EXPECT_EQ(menu.prefs.get_int(keys::Cash, 0), 1500);
+
+    menu.tap("Canvas/Main_Panel/Remove_Ads");
+    ASSERT_TRUE(menu.shown("Service_Sandbox/Store/Dialog"));
+    EXPECT_EQ(menu.text("Service_Sandbox/Store/Dialog/Product"), "remove_ads");
+    menu.tap("Service_Sandbox/Store/Dialog/Buy");
+    menu.driver.run_for(0.2);
+    EXPECT_EQ(menu.prefs.get_int(keys::RemoveAds, 0), 1);
+    EXPECT_FALSE(menu.button("Canvas/Main_Panel/Remove_Ads").interactable);
+    EXPECT_TRUE(sandbox.visible_banners().empty());
+    ASSERT_EQ(sandbox.orders().size(), 1u);
+    EXPECT_FALSE(sandbox.orders()[0].finished) << "a run that cannot save leaves the order with the store";
+    menu.tap("Canvas/Main_Panel/Settings");
+    menu.tap("Canvas/Settings_Panel/Back");
+    EXPECT_FALSE(sandbox.overlay_open()) << "no interstitial after advertisements are removed";
+    AdsManager::instance.reset();
+    AdsManager::isInitialized = false;
+}
+
 }  // namespace
