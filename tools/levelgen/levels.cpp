@@ -5,7 +5,9 @@
 
 #include "tools/levelgen/effects.h"
 #include "tools/levelgen/hud.h"
+#include "tools/levelgen/level_content.h"
 #include "tools/levelgen/map.h"
+#include "tools/levelgen/pickups.h"
 #include "tools/levelgen/rig.h"
 #include "tools/levelgen/soldiers.h"
 
@@ -13,32 +15,9 @@ namespace levelgen {
 
 namespace {
 
-struct Soldier {
-    const char* kind;
-    V3 at;
-    double yaw;
-    const char* cover;             // "Hide", "Sit" or "Reload"
-    double patrol_leg = 0;         // seconds of one patrol leg; 0: stands idle
-    const char* destination = "";  // cover point to run to once alerted; empty: runs about the player
-    bool stationary = false;       // never runs: fights where it stands
-};
-
-struct CoverPoint {
-    const char* name;
-    double x, z;
-};
-
-struct Level {
-    V3 start;
-    double start_yaw;
-    std::vector<Soldier> soldiers;
-    std::vector<std::vector<Soldier>> waves;
-    std::vector<CoverPoint> cover;
-};
-
-// Mission 1 (levels 1 to 5) starts in the storage area, mission 2 (6 to 10) at or in the base.
-const std::vector<Level>& levels() {
-    static const std::vector<Level> all = {
+// Levels 1 and 2 open mission 1 in the storage area; the missions' own files hold the rest.
+std::vector<Level> first_levels() {
+    return {
         // Level 1: a patrolling rifleman among the sheds, a shotgunner who runs to the sandbags.
         {{-52, 0, -55},
          40,
@@ -52,15 +31,17 @@ const std::vector<Level>& levels() {
           {"Rocket", {34, 0, -18}, 180, "Hide", 0, "Cover_2"}},
          {{{"Rifle", {4, 0, 6}, 180, "Sit"}, {"Shotgun", {-2, 0, 10}, 180, "Reload", 0, "Cover_3"}}},
          {{"Cover_2", 30, -26.7}, {"Cover_3", 6, -8}}},
-        {{-60, 0, -20}, 90, {}, {}, {}},
-        {{0, 0, -56}, 0, {}, {}, {}},
-        {{60, 0, -20}, -90, {}, {}, {}},
-        {{0, 0, -5}, 0, {}, {}, {}},
-        {{-62, 0, 6}, 45, {}, {}, {}},
-        {{62, 0, 6}, -45, {}, {}, {}},
-        {{0, 0, 8}, 0, {}, {}, {}},
-        {{-30, 0, 56}, 150, {}, {}, {}},
     };
+}
+
+const std::vector<Level>& levels() {
+    static const std::vector<Level> all = [] {
+        std::vector<Level> out = first_levels();
+        for (auto* mission : {&mission_1_levels, &mission_2_levels}) {
+            for (Level& l : (*mission)()) out.push_back(std::move(l));
+        }
+        return out;
+    }();
     return all;
 }
 
@@ -107,6 +88,8 @@ Obj build_levels() {
             for (const Soldier& s : wave) level.child_json(soldier(s, path, true));
         }
         for (const CoverPoint& c : l.cover) level.child(Obj(c.name).pos({c.x, 0, c.z}));
+        int k = 0;
+        for (const PickupPlace& p : l.pickups) level.child(pickup("Pickup_" + std::to_string(k++), p));
         // Level 2 drops supplies into the container yard once its fight thins out.
         if (i == 1) level.child(supply_spawner({40, 0, -30}));
         root.child(std::move(level));
