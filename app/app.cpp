@@ -13,6 +13,7 @@
 #include "app/nav_cache.h"
 #include "app/player_settings.h"
 #include "app/quality.h"
+#include "engine/render/gl.h"
 #include "app/registration.h"
 #include "app/window.h"
 #include "engine/audio/audio_device.h"
@@ -146,14 +147,21 @@ bool App::frame(double now, float dt) {
 
 void App::use_renderer() {
     // A quality chosen in the menu's settings takes effect on the next frame.
-    const engine::RenderQuality quality = render_quality(options_, *prefs_);
+    const engine::RenderQuality quality = quality_choice_.current(options_, *prefs_, engine::gl::software_renderer());
     if (!renderer_ || renderer_->quality() != quality) renderer_ = std::make_unique<engine::Renderer>(quality);
 }
 
 void App::draw() {
     use_renderer();
     engine::Screen& screen = world_.extension<engine::Screen>();
+    const uint64_t start = SDL_GetPerformanceCounter();
     renderer_->render(world_, screen.width(), screen.height());
+    if (quality_choice_.measuring()) {
+        // Only while the automatic quality is being judged: waiting for the GPU stalls its pipeline.
+        glFinish();
+        quality_choice_.frame_drawn(static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                                    static_cast<double>(SDL_GetPerformanceFrequency()));
+    }
 }
 
 void App::screenshot(const std::string& file) {

@@ -41,7 +41,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         ->delimiter(',')
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--dpi", o.dpi, "Pixel density of the screen (dots per inch)")->check(CLI::PositiveNumber);
-    cli.add_option("--quality", o.quality, "Graphics quality: low, medium or high (default: the saved setting, else high)")
+    cli.add_option("--quality", o.quality, "Graphics quality: low, medium or high (default: the saved setting, else chosen for the device)")
         ->check(CLI::IsMember({"low", "medium", "high"}));
     cli.add_option("--dt", o.dt, "Frame time of the headless run in seconds")->check(kFinite)->check(CLI::Range(0.001f, 0.5f));
     try {
