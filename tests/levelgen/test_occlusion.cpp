@@ -57,6 +57,23 @@ TEST(Occlusion, CornersDarkenWhereTheSkyIsBlocked) {
     EXPECT_TRUE(corners(root, 5).is_null());
 }
 
+// Two walls overlapping at a corner: the end of one buried in the other is hidden, not dark, so the
+// long wall's top does not darken along its whole length toward that end.
+TEST(Occlusion, AFaceBuriedInAnotherBoxCountsForNothing) {
+    levelgen::Obj map("Map");
+    map.child(levelgen::block("Ground", {0, -0.5, 0}, {40, 1, 40}, kStone, levelgen::Nav::Walk));
+    map.child(levelgen::block("Long", {0, 2, 0}, {20, 4, 0.5}, kStone));
+    map.child(levelgen::block("Cross", {9.9, 2, 0}, {0.5, 4, 10}, kStone));
+    J root = map.json();
+    levelgen::bake_occlusion(root);
+    const J c = corners(root, 1);
+    ASSERT_EQ(c.size(), 8u);
+    for (int i : {3, 7}) EXPECT_GT(c[i].get<double>(), 0.75) << "top corner " << i << " at the crossing";
+    for (int i : {2, 6}) EXPECT_GT(c[i].get<double>(), 0.95) << "top corner " << i << " in the open";
+    // Its buried foot there keeps the dark foot of the open end: no brightening along the wall.
+    for (int i : {1, 5}) EXPECT_NEAR(c[i].get<double>(), c[0].get<double>(), 0.03) << "bottom corner " << i;
+}
+
 TEST(Occlusion, FollowsTheTurnAndTheParentsPlacement) {
     // The crate stands against the wall only through its parent's placement, and is turned a
     // quarter: the engine turns its own +z to the world's +x, so its +z corners face the wall.

@@ -109,6 +109,11 @@ double hit(const Box& b, const dvec3& origin, const dvec3& dir) {
     return std::max(enter, 0.0);
 }
 
+bool inside(const Box& b, const dvec3& p) {
+    const dvec3 o = dvec3(b.to_local * dvec4(p, 1));
+    return std::abs(o.x) < 0.5 && std::abs(o.y) < 0.5 && std::abs(o.z) < 0.5;
+}
+
 double distance_to(const Box& b, const dvec3& p) {
     return glm::length(glm::max(glm::max(b.lo - p, p - b.hi), dvec3(0)));
 }
@@ -124,12 +129,16 @@ std::vector<dvec3> directions() {
     return out;
 }
 
-// How open the sky is over the hemisphere of `normal` at `p`, cosine-weighted, nearer blockers darker.
+// How open the sky is over the hemisphere of `normal` at `p`, cosine-weighted, nearer blockers
+// darker; negative when `p` is inside another box (that face is hidden there: walls overlapping
+// at a corner must not darken the whole wall they blend over).
 double openness(const dvec3& p, const dvec3& normal, const std::vector<Box>& boxes, size_t self,
                 const std::vector<dvec3>& rays) {
     std::vector<size_t> near;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        if (i != self && distance_to(boxes[i], p) < kReach) near.push_back(i);
+        if (i == self || distance_to(boxes[i], p) >= kReach) continue;
+        if (inside(boxes[i], p)) return -1;
+        near.push_back(i);
     }
     double total = 0, blocked = 0;
     for (const dvec3& d : rays) {
@@ -155,12 +164,12 @@ void bake_occlusion(J& root) {
     const std::vector<dvec3> rays = directions();
     for (const Receiver& r : receivers) {
         const glm::dmat3 axes(r.world);
-        J corners = J::array();
+        double open[8];
         for (int i = 0; i < 8; ++i) {
             const dvec3 sign(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
             const dvec3 corner = dvec3(r.world * dvec4(sign * 0.5, 1));
             // Each face meeting at the corner, looked at from just off it and just inside its edges;
-            // the faces underneath are never seen.
+            // the faces underneath and those buried in another box are never seen.
             double sum = 0;
             int faces = 0;
             for (int a = 0; a < 3; ++a) {
@@ -173,12 +182,30 @@ void bake_occlusion(J& root) {
                     if (b != a) inward -= glm::normalize(axes[b]) * sign[b];
                 }
                 const dvec3 p = corner + n * 0.02 + inward * 0.02;
-                sum += openness(p, n, boxes, r.box, rays);
+                const double seen = openness(p, n, boxes, r.box, rays);
+                if (seen < 0) continue;
+                sum += seen;
                 ++faces;
             }
-            const double open = faces ? sum / faces : 1;
-            const double value = std::round((1 - kStrength * (1 - open)) * 100) / 100;
-            corners.push_back(num(value));
+            open[i] = faces ? sum / faces : -1;
+        }
+        // A hidden corner takes what its level's seen corners have (so a wall whose end is buried
+        // keeps the dark foot it has elsewhere), else what any seen corner has, else open.
+        double level[2] = {0, 0}, any = 0;
+        int level_count[2] = {0, 0}, any_count = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (open[i] < 0) continue;
+            level[(i >> 1) & 1] += open[i], ++level_count[(i >> 1) & 1];
+            any += open[i], ++any_count;
+        }
+        J corners = J::array();
+        for (int i = 0; i < 8; ++i) {
+            const int l = (i >> 1) & 1;
+            const double o = open[i] >= 0       ? open[i]
+                             : level_count[l]   ? level[l] / level_count[l]
+                             : any_count        ? any / any_count
+                                                : 1;
+            corners.push_back(num(std::round((1 - kStrength * (1 - o)) * 100) / 100));
         }
         (*r.fields)["occlusion"] = corners;
     }
