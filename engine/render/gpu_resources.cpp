@@ -73,13 +73,6 @@ float supported_anisotropy() {
         }
         float value = 1;
         if (found) glGetFloatv(kMaxAnisotropySupported, &value);
-        // A software rasteriser takes every extra tap on the CPU: there anisotropic filtering
-        // costs several times the rest of a frame, whatever the amount asked for.
-        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const std::string_view name = renderer ? renderer : "";
-        for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader"}) {
-            if (name.find(software) != std::string_view::npos) value = 1;
-        }
         while (glGetError() != GL_NO_ERROR) {
         }
         return value;

@@ -136,6 +136,10 @@ std::optional<RenderQuality> parse_quality(std::string_view name) {
 
 Renderer::Renderer(RenderQuality quality) : quality_(quality), settings_(quality_settings(quality)) {
     if (!glGetString(GL_VERSION)) throw RenderError("no OpenGL ES context is current");
+    // A rasteriser on the CPU takes its anisotropic filtering tap by tap: any of it
+    // made llvmpipe's frames of the game scene about five times slower, more than
+    // the shadows and the normal maps together.
+    if (gl::software_renderer()) settings_.anisotropy = 1;
     const std::string defines = "#define SHADOW_TAPS " + std::to_string(settings_.shadow_taps) +
                                 "\n#define NORMAL_MAPS " + (settings_.normal_maps ? "1" : "0") +
                                 "\n#define CLOUD_TAPS " + std::to_string(settings_.cloud_taps) + "\n";
