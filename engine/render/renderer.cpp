@@ -408,7 +408,7 @@ void Renderer::draw_shadow_map(RenderScene& scene, Camera& camera, float aspect)
 
     const Frustum frustum(light_view_proj);
     const LayerMask mask = camera.culling_mask;
-    auto casts = [](const Material* m) { return !m || m->blend == BlendMode::Opaque; };
+    auto casts = [](const Material* m) { return !m || (m->blend == BlendMode::Opaque && !m->shadow_stand_in); };
     for (StaticGpuChunk& chunk : static_chunks_) {
         if (!casts(chunk.material.get()) || !mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds))
             continue;
@@ -565,6 +565,7 @@ void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::
 void Renderer::bind_material(const Material& m) {
     glUniform4f(mesh_shader_->uniform("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1i(mesh_shader_->uniform("u_lit"), m.lit ? 1 : 0);
+    glUniform1i(mesh_shader_->uniform("u_opaque"), m.blend == BlendMode::Opaque ? 1 : 0);
     glUniform2f(mesh_shader_->uniform("u_uv_scale"), m.uv_scale.x, m.uv_scale.y);
     glUniform1f(mesh_shader_->uniform("u_world_uv"), m.world_uv);
     glUniform1f(mesh_shader_->uniform("u_specular"), m.specular);
@@ -596,6 +597,7 @@ void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& 
     for (StaticGpuChunk& chunk : static_chunks_) {
         const Material& m = chunk.material ? *chunk.material : default_material();
         if ((m.blend != BlendMode::Opaque) != transparent) continue;
+        if (m.shadow_stand_in && shadow_valid_) continue;
         if (!mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds)) continue;
         bind_material(m);
         draw_static_chunk(chunk);
@@ -617,6 +619,7 @@ void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& 
         if (r->is_static || !r->mesh) continue;
         const Material* m = r->material ? r->material.get() : &default_material();
         if ((m->blend != BlendMode::Opaque) != transparent) continue;
+        if (m->shadow_stand_in && shadow_valid_) continue;
         if (!mask.contains(r->game_object().layer()) || !frustum.intersects(world_bounds_[i])) {
             if (!transparent) ++stats_.renderers_culled;
             continue;
