@@ -25,6 +25,20 @@ Vec3 flat(const Vec3& v) {
     return Vec3(v.x, 0, v.z);
 }
 
+// Whether an agent at `position` going at `velocity` would meet a circle at `at` (radius sum
+// `room`) moving at `other` within `horizon` seconds, or overlaps it already.
+bool on_collision_course(const Vec3& position, const Vec3& velocity, const Vec3& at, const Vec3& other,
+                         float room, float horizon) {
+    const Vec3 rp = flat(at - position), rv = flat(velocity - other);
+    const float c = glm::dot(rp, rp) - room * room;
+    if (c < 0) return true;
+    const float a = glm::dot(rv, rv), b = glm::dot(rp, rv);
+    if (a < 1e-6f || b <= 0) return false;
+    const float disc = b * b - a * c;
+    if (disc < 0) return false;
+    return (b - std::sqrt(disc)) / a < horizon;
+}
+
 // DetourCrowd's own settings for its best quality of avoidance.
 dtObstacleAvoidanceParams avoidance_params() {
     dtObstacleAvoidanceParams p;
@@ -88,10 +102,13 @@ Vec3 NavCrowd::steer(const NavAgent& agent, const Vec3& position, const Vec3& cu
     const float speed = glm::length(flat(desired));
     if (speed < 1e-4f) return desired;
     query_->reset();
+    const dtObstacleAvoidanceParams params = avoidance_params();
     int neighbours = 0;
+    bool threat = false;
     auto consider = [&](const Vec3& at, float radius, const Vec3& velocity, const Vec3& wanted) {
         if (neighbours >= kMaxNeighbours) return;
         if (flat_distance(at, position) > kNeighbourRange + radius + agent.radius) return;
+        threat |= on_collision_course(position, desired, at, velocity, radius + agent.radius, params.horizTime);
         const Vec3 p = flat(at), v = flat(velocity), d = flat(wanted);
         query_->addCircle(&p.x, radius, &v.x, &d.x);
         ++neighbours;
@@ -102,10 +119,10 @@ Vec3 NavCrowd::steer(const NavAgent& agent, const Vec3& position, const Vec3& cu
         consider(other->transform().position(), other->radius, v, v);
     }
     for (const NavObstacle* o : obstacles_) consider(o->transform().position(), o->radius, Vec3(0), Vec3(0));
-    if (neighbours == 0) return desired;
+    // Nobody in the way within the look-ahead: the agent goes exactly where its path leads.
+    if (!threat) return desired;
     const Vec3 p = flat(position), v = flat(current), d = flat(desired);
     Vec3 steered(0);
-    const dtObstacleAvoidanceParams params = avoidance_params();
     query_->sampleVelocityAdaptive(&p.x, agent.radius, speed, &v.x, &d.x, &steered.x, &params, nullptr);
     steered.y = desired.y;
     return steered;
