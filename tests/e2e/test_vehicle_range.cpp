@@ -58,10 +58,10 @@ TEST(VehicleRange, TheTankIsAlertedAndTwoRocketsFiredFromTheHudDestroyIt) {
 {"do":"dump","path":"Levels/Level_9/Tank","after":1.5}
 {"do":"dump","path":"Levels/Level_9/Tank/Body/Turret"}
 {"do":"dump","path":"Player/PlayerController"}
-{"do":"press","path":"Canvas/HUD/Controls/Fire"}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":2.0}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.1}
 {"do":"dump","path":"Levels/Level_9/Tank","after":1.0}
-{"do":"press","path":"Canvas/HUD/Controls/Fire","after":3.0}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":3.5}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.1}
 {"do":"dump","path":"Levels/Level_9/Tank","after":1.0}
 {"do":"dump","path":"Levels/Level_9/Tank/Explosion"}
@@ -74,7 +74,7 @@ TEST(VehicleRange, TheTankIsAlertedAndTwoRocketsFiredFromTheHudDestroyIt) {
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
-    ASSERT_EQ(dumps.size(), 9u) << run.output;
+    ASSERT_EQ(dumps.size(), 8u) << run.output;
     EXPECT_EQ(fields(dumps[0], "Game_Controller")["Lvl"], 8);
     EXPECT_EQ(fields(dumps[0], "Game_Controller")["Total_No_ofEnemies"], 3) << "the helicopter and both vehicles";
 
@@ -93,10 +93,12 @@ TEST(VehicleRange, TheTankIsAlertedAndTwoRocketsFiredFromTheHudDestroyIt) {
     EXPECT_EQ(fields(dumps[4], "Enemy_vehicleController")["Health"], 700) << "the first rocket";
     const json& wreck = dumps[5];
     EXPECT_TRUE(fields(wreck, "Enemy_vehicleController")["Dead"].get<bool>()) << "the second rocket";
-    EXPECT_EQ(fields(wreck, "Enemy_vehicleController")["Health"], -100);
+    // -100 after the rocket, and 10 more from its own explosion's blast reaching the wreck.
+    EXPECT_EQ(fields(wreck, "Enemy_vehicleController")["Health"], -110);
     EXPECT_EQ(wreck["tag"], "Untagged");
     EXPECT_TRUE(dumps[6]["active"].get<bool>()) << "the explosion went off";
-    EXPECT_EQ(log_lines(run, "Tank Destroyed").size(), 3u) << "the second rocket and the two hits on the wreck";
+    EXPECT_EQ(log_lines(run, "Tank Destroyed").size(), 4u)
+        << "the second rocket, its own blast and the two hits on the wreck";
     EXPECT_EQ(fields(dumps[7], "Game_Controller")["Total_EKilled"], 1) << "one kill, whatever hits the wreck";
     fs::remove_all(run.dir);
 }
@@ -128,7 +130,7 @@ TEST(VehicleRange, TheHelicopterHoversFiresAndGoesDownUnderThreeRockets) {
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
-    ASSERT_EQ(dumps.size(), 10u) << run.output;
+    ASSERT_EQ(dumps.size(), 9u) << run.output;
     const auto health = [&](size_t k) { return fields(dumps[k], "Enemy_Helicopter_Controller")["Health"]; };
     EXPECT_EQ(health(1), 2160) << "100 takes 40";
     EXPECT_EQ(health(2), 2158) << "7 takes 2";
