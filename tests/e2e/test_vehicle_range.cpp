@@ -1,4 +1,4 @@
-// The real executable on the vehicle range (the game scene with level 9's slot
+// The real executable on the vehicle range (the game scene with level 1's slot
 // holding a helicopter, a tank and a deployer, placed as levels place them):
 // the tank alerted by its area and destroyed by two rockets fired with HUD taps
 // only, the helicopter hovering, hitting the player behind any cover and going
@@ -35,7 +35,6 @@ const std::string& range_content() {
 const char* const kRangeSaved = R"({"do":"set_pref","key":"FirstTime","string":"false"}
 {"do":"set_pref","key":"Status: M-1911","string":"Equipped"}
 {"do":"set_pref","key":"Status: RPG-80","string":"Equipped"}
-{"do":"set_pref","key":"L_No","int":8}
 )";
 
 const json& fields(const json& dump, const std::string& type) { return component(dump, type)["fields"]; }
@@ -55,18 +54,18 @@ TEST(VehicleRange, TheTankIsAlertedAndTwoRocketsFiredFromTheHudDestroyIt) {
     const GameRun run = run_game("range-tank", R"(
 {"do":"dump","component":"Game_Controller","at":0.5}
 {"do":"tap","path":"Canvas/HUD/Controls/Switch"}
-{"do":"dump","path":"Levels/Level_9/Tank","after":1.5}
-{"do":"dump","path":"Levels/Level_9/Tank/Body/Turret"}
+{"do":"dump","path":"Levels/Level_1/Tank","after":1.5}
+{"do":"dump","path":"Levels/Level_1/Tank/Body/Turret"}
 {"do":"dump","path":"Player/PlayerController"}
 {"do":"press","path":"Canvas/HUD/Controls/Fire","after":2.0}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.1}
-{"do":"dump","path":"Levels/Level_9/Tank","after":1.0}
+{"do":"dump","path":"Levels/Level_1/Tank","after":1.0}
 {"do":"press","path":"Canvas/HUD/Controls/Fire","after":3.5}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.1}
-{"do":"dump","path":"Levels/Level_9/Tank","after":1.0}
-{"do":"dump","path":"Levels/Level_9/Tank/Explosion"}
-{"do":"call","path":"Levels/Level_9/Tank","method":"Rocket_Damage","arg":800}
-{"do":"call","path":"Levels/Level_9/Tank","method":"Damage","arg":60}
+{"do":"dump","path":"Levels/Level_1/Tank","after":1.0}
+{"do":"dump","path":"Levels/Level_1/Tank/Explosion"}
+{"do":"call","path":"Levels/Level_1/Tank","method":"Rocket_Damage","arg":800}
+{"do":"call","path":"Levels/Level_1/Tank","method":"Damage","arg":60}
 {"do":"dump","component":"Game_Controller","after":0.5}
 {"do":"screenshot","file":"@OUT@/tank.png"}
 {"do":"quit"}
@@ -75,7 +74,7 @@ TEST(VehicleRange, TheTankIsAlertedAndTwoRocketsFiredFromTheHudDestroyIt) {
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
     ASSERT_EQ(dumps.size(), 8u) << run.output;
-    EXPECT_EQ(fields(dumps[0], "Game_Controller")["Lvl"], 8);
+    EXPECT_EQ(fields(dumps[0], "Game_Controller")["Lvl"], 0);
     EXPECT_EQ(fields(dumps[0], "Game_Controller")["Total_No_ofEnemies"], 3) << "the helicopter and both vehicles";
 
     // Alerted by the area round the start, in place at its firing position, not destroyed yet.
@@ -109,20 +108,20 @@ TEST(VehicleRange, TheTankIsAlertedAndTwoRocketsFiredFromTheHudDestroyIt) {
 TEST(VehicleRange, TheHelicopterHoversFiresAndGoesDownUnderThreeRockets) {
     const GameRun run = run_game("range-heli", R"(
 {"do":"dump","path":"Player/PlayerController","at":0.5}
-{"do":"call","path":"Levels/Level_9/Heli","method":"Damage","arg":100}
-{"do":"dump","path":"Levels/Level_9/Heli"}
-{"do":"call","path":"Levels/Level_9/Heli","method":"Damage","arg":7}
-{"do":"dump","path":"Levels/Level_9/Heli"}
-{"do":"call","path":"Levels/Level_9/Heli","method":"Damage","arg":2}
-{"do":"dump","path":"Levels/Level_9/Heli"}
-{"do":"call","path":"Levels/Level_9/Heli","method":"Rocket_Damage","arg":800}
-{"do":"call","path":"Levels/Level_9/Heli","method":"Rocket_Damage","arg":800}
-{"do":"dump","path":"Levels/Level_9/Heli","after":6.0}
+{"do":"call","path":"Levels/Level_1/Heli","method":"Damage","arg":100}
+{"do":"dump","path":"Levels/Level_1/Heli"}
+{"do":"call","path":"Levels/Level_1/Heli","method":"Damage","arg":7}
+{"do":"dump","path":"Levels/Level_1/Heli"}
+{"do":"call","path":"Levels/Level_1/Heli","method":"Damage","arg":2}
+{"do":"dump","path":"Levels/Level_1/Heli"}
+{"do":"call","path":"Levels/Level_1/Heli","method":"Rocket_Damage","arg":800}
+{"do":"call","path":"Levels/Level_1/Heli","method":"Rocket_Damage","arg":800}
+{"do":"dump","path":"Levels/Level_1/Heli","after":6.0}
 {"do":"dump","path":"Player/PlayerController"}
-{"do":"call","path":"Levels/Level_9/Heli","method":"Rocket_Damage","arg":800}
-{"do":"dump","path":"Levels/Level_9/Heli","after":0.05}
-{"do":"dump","path":"Levels/Level_9/Heli","after":2.0}
-{"do":"call","path":"Levels/Level_9/Heli","method":"Rocket_Damage","arg":800}
+{"do":"call","path":"Levels/Level_1/Heli","method":"Rocket_Damage","arg":800}
+{"do":"dump","path":"Levels/Level_1/Heli","after":0.05}
+{"do":"dump","path":"Levels/Level_1/Heli","after":2.0}
+{"do":"call","path":"Levels/Level_1/Heli","method":"Rocket_Damage","arg":800}
 {"do":"dump","component":"Game_Controller","after":0.1}
 {"do":"screenshot","file":"@OUT@/heli.png"}
 {"do":"quit"}

@@ -20,12 +20,12 @@ J& named(J& objects, const std::string& name) {
     throw std::runtime_error("vehicle range: the game scene has no \"" + name + "\"");
 }
 
-// The machines round level 9's start, which stands inside the base's gate facing north.
-Obj range_level(const J& start) {
+// The machines round a start inside the base's gate, facing north.
+Obj range_level() {
     const std::string path = "Levels/Level_" + std::to_string(kRangeLevel + 1);
     Obj level("Level_" + std::to_string(kRangeLevel + 1));
     level.inactive();
-    level.child_json(start);
+    level.child(Obj("Start").pos({0, 0, 8}));
     HeliPlacement heli;
     heli.at = {30, 14, 24};
     heli.circuit = {{30, 14, 30}, {44, 16, 42}, {50, 14, 28}, {34, 14, 22}};
@@ -56,9 +56,7 @@ Obj range_level(const J& start) {
 J build_vehicle_range_scene() {
     J scene = build_game_scene();
     J& levels = named(scene["objects"], "Levels")["children"];
-    J& slot = levels.at(kRangeLevel);
-    J start = named(slot["children"], "Start");
-    slot = range_level(start).json();
+    levels.at(kRangeLevel) = range_level().json();
     // Whatever waves the level had are gone with its soldiers.
     J& controller = named(scene["objects"], "Game_Controller");
     controller["components"][0]["fields"]["Levels_Info"].at(kRangeLevel)["Waves_Count"] = J::array();
