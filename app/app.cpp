@@ -61,13 +61,15 @@ App::App(Options options) : options_(std::move(options)) {
         if (renderer_) renderer_->release_unused();
     });
     engine::Input::of(world_).set_map(engine::InputMap::load(content.root() / "input.json"));
+    // The UI's events hook in after the input's before the first frame, so a finger down in the
+    // first frame reaches the controls (made on demand, it would only start listening in the frame's update).
+    engine::EventSystem::of(world_);
     configure_nav_cache(world_);
     connect_script_driver();
     if (!options_.script.empty()) script_.emplace(load_script(options_.script), world_, trace_.get(), driver_);
     // Headless runs switch scenes on the same frame every time.
     content.scenes().set_wait_for_reading(options_.headless);
     content.scenes().load_scene_now(options_.scene);
-    bake_nav_mesh_if_asked(world_);
 }
 
 App::~App() {
@@ -130,10 +132,10 @@ int App::run() {
     }
 }
 
-bool App::frame(double now, float dt) {
+bool App::frame(double now, float dt, double frame_end) {
     if (world_.extension<engine::Application>().quit_requested()) return false;
     if (script_) {
-        script_->tick(now);
+        script_->tick(now, frame_end);
         if (auto code = script_->quit_code()) {
             exit_code_ = *code;
             return false;
@@ -185,7 +187,7 @@ int App::run_headless() {
             out_of_time = true;
             break;
         }
-        if (!frame(now, dt)) break;
+        if (!frame(now, dt, now + dt)) break;
         now += dt;
         if (script_ && script_->done() && !options_.frames && !options_.seconds) break;
     }
@@ -224,7 +226,7 @@ int App::run_windowed() {
         float dt = i == 0 ? 1.0f / 60.0f : static_cast<float>(now - previous);
         previous = now;
         if (options_.seconds && now >= *options_.seconds) break;
-        if (!frame(now, dt)) break;
+        if (!frame(now, dt, now)) break;
         draw();
         diagnostics_->update(dt, renderer_->stats());
         window_->swap();

@@ -36,7 +36,8 @@ private:
     int run_headless();
     int run_windowed();
     // One frame: the script's due actions, then the world. False when the run should end.
-    bool frame(double now, float dt);
+    // One frame at `now` on the app's clock, lasting `dt`; it ends at `frame_end` on that clock.
+    bool frame(double now, float dt, double frame_end);
     void draw();
     // The renderer at the quality asked for now, made anew when that changed.
     void use_renderer();
