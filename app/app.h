@@ -22,6 +22,7 @@ namespace app {
 class Window;
 class Diagnostics;
 class AppLifecycle;
+class FrameProfiler;
 
 class App {
 public:
@@ -35,9 +36,11 @@ public:
 private:
     int run_headless();
     int run_windowed();
-    // One frame: the script's due actions, then the world. False when the run should end.
-    // One frame at `now` on the app's clock, lasting `dt`; it ends at `frame_end` on that clock.
+    // One frame at `now` on the app's clock, lasting `dt` and ending at `frame_end` on that clock: the
+    // script's due actions, then the world. False when the run should end.
     bool frame(double now, float dt, double frame_end);
+    // --list-controls: every control of the scene, its path, what it takes and whether it is shown.
+    void list_controls() const;
     void draw();
     // The renderer at the quality asked for now, made anew when that changed.
     void use_renderer();
@@ -48,6 +51,7 @@ private:
     double real_seconds() const;
 
     Options options_;
+    std::unique_ptr<FrameProfiler> profiler_;
     engine::World world_;
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<Trace> trace_;

@@ -1,7 +1,14 @@
 # Warnings and sanitizers for the project's own targets only: library headers
-# are included as system headers and never fail our build.
+# are included as system headers and never fail our build. Warnings are errors
+# in the presets (and so in CI), where the compilers are known; a plain build of
+# any type only shows them, since another compiler or -O3 (GCC 12's false
+# -Wrestrict) may warn where ours do not.
+option(SHOOTER_WERROR "Treat warnings as errors" OFF)
 function(shooter_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(SHOOTER_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(SHOOTER_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

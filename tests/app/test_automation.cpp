@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +10,10 @@
 #include <sstream>
 
 #include "app/automation/runner.h"
+#include "app/nav_cache.h"
 #include "app/trace.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_world.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 
@@ -367,6 +370,34 @@ TEST(ShooterBinary, ScriptedInputTakesEffectInTheFrameItIsDue) {
     EXPECT_NEAR(later, one, 1e-3f);
 }
 
+// The README's example script plays to its end through the real controls: every action runs and
+// the player walks.
+TEST(ShooterBinary, TheExampleScriptPlaysALevel) {
+    TempDir dir;
+    const fs::path script = fs::path(SHOOTER_SOURCE_DIR) / "docs/examples/play-level.jsonl";
+    const fs::path trace = dir.path / "t.jsonl";
+    const std::string cmd = std::string(SHOOTER_BINARY) + " --headless --scene 1 --prefs " +
+                            (dir.path / "p.sqlite").string() + " --script " + script.string() + " --trace " +
+                            trace.string() + " > " + (dir.path / "out.txt").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    int actions = 0;
+    std::vector<nlohmann::json> places;
+    for (const auto& l : read_trace(trace)) {
+        if (l["type"] == "action" && l["ok"] == true) ++actions;
+        if (l["type"] == "dump" && l["dump"].contains("position")) places.push_back(l["dump"]["position"]);
+    }
+    std::ifstream in(script);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) lines += !line.empty() && line[0] != '#';
+    EXPECT_EQ(actions, lines);
+    ASSERT_EQ(places.size(), 2u);
+    const float walked = std::hypot(places[1][0].get<float>() - places[0][0].get<float>(),
+                                    places[1][2].get<float>() - places[0][2].get<float>());
+    EXPECT_GT(walked, 2.0f);
+}
+
 // The headless limit cutting a script short is a failure, never a clean exit.
 TEST(ShooterBinary, AScriptStillRunningAtTheHeadlessLimitFails) {
     TempDir dir;
@@ -432,35 +463,65 @@ TEST(ShooterBinary, WindowedRunEndsAfterItsSecondsWithItsScreenshot) {
 
 // Baking the navigation meshes (android/tools/host-stage): with SHOOTER_NAV_CACHE every build of
 // the game scene is saved there, however fast, and the next run loads it instead of building.
-TEST(ShooterBinary, NavigationMeshesBakedIntoAFolderAreLoadedByTheNextRun) {
+// The build's baked meshes go into an empty cache folder on start, and the level loads its mesh from
+// there as the scene loads, before the first frame: a player never waits for a build.
+TEST(ShooterBinary, TheBakedNavigationMeshIsInstalledAndLoadedBeforeTheFirstFrame) {
     TempDir dir;
-    const fs::path baked = dir.path / "nav";
-    auto run = [&](const char* trace) {
-        const std::string cmd = "SDL_VIDEODRIVER=offscreen SHOOTER_NAV_CACHE=" + baked.string() + " " +
-                                std::string(SHOOTER_BINARY) + " --headless --scene 1 --frames 1 --prefs " +
-                                (dir.path / "p.sqlite").string() + " --trace " + (dir.path / trace).string() +
-                                " > " + (dir.path / "out.txt").string() + " 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    auto nav_lines = [&](const char* trace) {
-        std::vector<std::string> lines;
-        for (const auto& l : read_trace(dir.path / trace)) {
-            if (l["type"] == "log" && l["text"].get<std::string>().starts_with("navigation: ")) lines.push_back(l["text"]);
-        }
-        return lines;
-    };
-    ASSERT_EQ(run("first.jsonl"), 0);
-    const std::vector<std::string> first = nav_lines("first.jsonl");
-    ASSERT_FALSE(first.empty());
-    EXPECT_NE(first[0].find("built in"), std::string::npos) << first[0];
-    EXPECT_NE(first[0].find("saved to the cache"), std::string::npos) << first[0];
-    ASSERT_FALSE(fs::is_empty(baked));
+    const fs::path cache = dir.path / "nav";
+    const std::string cmd = "SHOOTER_NAV_CACHE=" + cache.string() + " " + std::string(SHOOTER_BINARY) +
+                            " --headless --scene 1 --frames 1 --prefs " + (dir.path / "p.sqlite").string() +
+                            " --trace " + (dir.path / "t.jsonl").string() + " > " + (dir.path / "out.txt").string() +
+                            " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::vector<nlohmann::json> nav;
+    for (const auto& l : read_trace(dir.path / "t.jsonl")) {
+        if (l["type"] == "log" && l["text"].get<std::string>().starts_with("navigation: ")) nav.push_back(l);
+    }
+    ASSERT_EQ(nav.size(), 1u);
+    EXPECT_NE(nav[0]["text"].get<std::string>().find("loaded from the cache"), std::string::npos) << nav[0];
+    EXPECT_EQ(nav[0]["frame"], 0);
+    std::ifstream index(app::baked_nav_directory() / "index.txt");
+    int baked = 0;
+    for (std::string name; std::getline(index, name);) {
+        if (name.empty()) continue;
+        ++baked;
+        EXPECT_TRUE(fs::exists(cache / name)) << name;
+    }
+    EXPECT_GT(baked, 0);
+}
 
-    ASSERT_EQ(run("second.jsonl"), 0);
-    const std::vector<std::string> second = nav_lines("second.jsonl");
-    ASSERT_FALSE(second.empty());
-    EXPECT_NE(second[0].find("loaded from the cache"), std::string::npos) << second[0];
+// The meshes a content folder's nav/index.txt names are copied into the cache folder: each once (a
+// file already there is kept), never a name that would reach outside the folder.
+TEST(NavCacheFolder, BakedMeshesAreCopiedOnceAndOnlyIntoTheCacheFolder) {
+    TempDir dir;
+    const fs::path content = dir.path / "content", cache = dir.path / "cache";
+    fs::create_directories(content / "nav");
+    std::ofstream(content / "nav" / "nav-1.bin") << "one";
+    std::ofstream(content / "nav" / "nav-2.bin") << "two";
+    std::ofstream(content / "outside.bin") << "no";
+    std::ofstream(content / "nav" / "index.txt") << "nav-1.bin\nnav-2.bin\n../outside.bin\nmissing.bin\n";
+    fs::create_directories(cache);
+    std::ofstream(cache / "nav-2.bin") << "kept";
+    const char* before = std::getenv("SHOOTER_CONTENT");
+    const std::string saved = before ? before : "";
+    setenv("SHOOTER_CONTENT", content.c_str(), 1);
+    engine::World world;
+    app::configure_nav_cache(world, cache);
+    if (before) setenv("SHOOTER_CONTENT", saved.c_str(), 1);
+    else unsetenv("SHOOTER_CONTENT");
+    auto text = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(text(cache / "nav-1.bin"), "one");
+    EXPECT_EQ(text(cache / "nav-2.bin"), "kept");
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(cache)) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"nav-1.bin", "nav-2.bin"}));
+    EXPECT_EQ(world.extension<engine::NavWorld>().cache_directory(), cache);
 }
 
 // In a window the lifecycle comes through SDL's queue, as a phone's does: the sound device
