@@ -51,8 +51,8 @@ private:
     double real_seconds() const;
 
     Options options_;
-    std::unique_ptr<FrameProfiler> profiler_;
     engine::World world_;
+    std::unique_ptr<FrameProfiler> profiler_;  // hooked into the world: made after it, gone before it
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<Trace> trace_;
     uint64_t clock_start_ = 0;  // performance counter when the window's loop began
