@@ -51,7 +51,6 @@ Baked bake(const std::filesystem::path& content_root, const std::filesystem::pat
     const engine::NavBuildReport& report = nav.last_build();
     if (!report.has_mesh) throw std::runtime_error("level " + std::to_string(level) + " has no navigation mesh");
     baked.file = report.cache_file;
-    world.set_prefs(nullptr);
     return baked;
 }
 
