@@ -24,6 +24,7 @@ struct Options {
     std::string quality;  // "low", "medium", "high"; empty: the saved "Graphics_Quality", else high
     bool profile = false;        // time each frame's parts; a summary at the end, each frame in the trace
     bool list_controls = false;  // print the object paths of the scene's controls and quit
+    std::string sandbox;  // behaviours of the offline services (engine::SandboxConfig::parse); empty: the defaults
 };
 
 // Parses argv; on --help or a bad flag prints the message and returns the exit code to use.

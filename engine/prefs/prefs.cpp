@@ -9,6 +9,7 @@
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -482,28 +483,33 @@ std::string Prefs::default_path(const std::string& org, const std::string& app) 
     return path;
 }
 
-int32_t Prefs::get_int(std::string_view key, int32_t def) const {
+const Prefs::Value* Prefs::find(std::string_view key) const {
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        if (it->first == key) return &it->second;
+    }
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const int32_t* v = std::get_if<int32_t>(&it->second);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+int32_t Prefs::get_int(std::string_view key, int32_t def) const {
+    const Value* found = find(key);
+    const int32_t* v = found ? std::get_if<int32_t>(found) : nullptr;
     return v ? *v : def;
 }
 
 float Prefs::get_float(std::string_view key, float def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const float* v = std::get_if<float>(&it->second);
+    const Value* found = find(key);
+    const float* v = found ? std::get_if<float>(found) : nullptr;
     return v ? *v : def;
 }
 
 std::string Prefs::get_string(std::string_view key, std::string_view def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::string(def);
-    const std::string* v = std::get_if<std::string>(&it->second);
+    const Value* found = find(key);
+    const std::string* v = found ? std::get_if<std::string>(found) : nullptr;
     return v ? *v : std::string(def);
 }
 
-bool Prefs::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Prefs::has_key(std::string_view key) const { return find(key) != nullptr; }
 
 void Prefs::set_int(std::string_view key, int32_t value) { write(key, value); }
 
@@ -520,48 +526,133 @@ void Prefs::set_string(std::string_view key, std::string_view value) { write(key
 
 void Prefs::set_write_observer(WriteObserver observer) { observer_ = std::move(observer); }
 
-std::map<std::string, Prefs::Value> Prefs::all() const { return {values_.begin(), values_.end()}; }
+std::map<std::string, Prefs::Value> Prefs::all() const {
+    std::map<std::string, Value> out(values_.begin(), values_.end());
+    for (const auto& [key, value] : pending_) out[key] = value;
+    return out;
+}
 
-void Prefs::write(std::string_view key, Value value) {
-    if (persistent_) {
-        Status s;
-        // A single statement in autocommit is its own transaction: on any error
-        // SQLite rolls it back and the file keeps its last committed state.
-        sqlite3_stmt* stmt = conn_->upsert.get();
-        int rc = bind_bytes(stmt, 1, key);
-        if (rc == SQLITE_OK) {
-            rc = std::visit(
-                [&](const auto& v) {
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, int32_t>) return sqlite3_bind_int(stmt, 2, v);
-                    else if constexpr (std::is_same_v<T, float>) return sqlite3_bind_double(stmt, 2, v);
-                    else return bind_bytes(stmt, 2, v);
-                },
-                value);
-        }
-        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE) s = error_of(conn_->db.get(), rc);
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        if (store_cannot_be_written(s)) {
-            // Made read-only under the running game: the player's actions still count this session.
-            persistent_ = false;
-            conn_->upsert.reset();
-            conn_->db.reset();
-            log::error("prefs: cannot write " + path_ + " any more (" + s.describe() +
-                       "); running from memory: progress made from now on will not be saved");
-        } else if (!s.ok()) {
-            log::error("prefs: could not save " + in_quotes(key) + " to " + path_ + ": " + s.describe() +
-                       "; it keeps its previous value");
-            return;
-        }
+Status Prefs::upsert(std::string_view key, const Value& value) {
+    sqlite3_stmt* stmt = conn_->upsert.get();
+    int rc = bind_bytes(stmt, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int32_t>) return sqlite3_bind_int(stmt, 2, v);
+                else if constexpr (std::is_same_v<T, float>) return sqlite3_bind_double(stmt, 2, v);
+                else return bind_bytes(stmt, 2, v);
+            },
+            value);
     }
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    Status s = rc == SQLITE_DONE ? Status{} : error_of(conn_->db.get(), rc);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return s;
+}
+
+// Made read-only under the running game: the player's actions still count this session.
+void Prefs::stop_writing(const Status& why) {
+    persistent_ = false;
+    conn_->upsert.reset();
+    conn_->db.reset();
+    log::error("prefs: cannot write " + path_ + " any more (" + why.describe() +
+               "); running from memory: progress made from now on will not be saved");
+}
+
+void Prefs::apply(std::string_view key, const Value& value) {
     if (auto it = values_.find(key); it != values_.end()) {
         it->second = value;
     } else {
         values_.emplace(std::string(key), value);
     }
     if (observer_) observer_(key, value);
+}
+
+void Prefs::write(std::string_view key, Value value) {
+    if (depth_ > 0) {
+        pending_.emplace_back(std::string(key), std::move(value));
+        return;
+    }
+    if (persistent_) {
+        // A single statement in autocommit is its own transaction: on any error
+        // SQLite rolls it back and the file keeps its last committed state.
+        Status s = upsert(key, value);
+        if (store_cannot_be_written(s)) {
+            stop_writing(s);
+        } else if (!s.ok()) {
+            log::error("prefs: could not save " + in_quotes(key) + " to " + path_ + ": " + s.describe() +
+                       "; it keeps its previous value");
+            return;
+        }
+    }
+    apply(key, value);
+}
+
+bool Prefs::commit_pending() {
+    std::vector<std::pair<std::string, Value>> writes = std::move(pending_);
+    pending_.clear();
+    // Each key once, with its last value, in the order the keys were first written.
+    std::vector<std::pair<std::string, Value>> last;
+    for (auto& [key, value] : writes) {
+        auto same = std::find_if(last.begin(), last.end(), [&](const auto& w) { return w.first == key; });
+        if (same != last.end()) same->second = std::move(value);
+        else last.emplace_back(std::move(key), std::move(value));
+    }
+    auto keys = [&] {
+        std::string out;
+        for (const auto& w : last) out += (out.empty() ? "" : ", ") + in_quotes(w.first);
+        return out;
+    };
+    if (spoiled_) {
+        spoiled_ = false;
+        log::error("prefs: did not save " + keys() + ": a part of the change was abandoned; none of it is kept");
+        return false;
+    }
+    if (last.empty()) return true;
+    if (persistent_) {
+        sqlite3* db = conn_->db.get();
+        // IMMEDIATE takes the write lock now, so no other copy of the game can
+        // slip in between the reads the caller made and this commit.
+        Status s = exec(db, "BEGIN IMMEDIATE");
+        for (size_t i = 0; s.ok() && i < last.size(); ++i) s = upsert(last[i].first, last[i].second);
+        if (s.ok()) s = exec(db, "COMMIT");
+        if (!s.ok() && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        if (store_cannot_be_written(s)) {
+            stop_writing(s);
+        } else if (!s.ok()) {
+            log::error("prefs: could not save " + keys() + " to " + path_ + ": " + s.describe() +
+                       "; none of them is kept");
+            return false;
+        }
+    }
+    for (const auto& [key, value] : last) apply(key, value);
+    return true;
+}
+
+Prefs::Transaction::Transaction(Prefs& prefs) : prefs_(prefs), outermost_(prefs.depth_ == 0) {
+    if (outermost_) prefs_.spoiled_ = false;
+    ++prefs_.depth_;
+}
+
+Prefs::Transaction::~Transaction() {
+    if (done_) return;
+    --prefs_.depth_;
+    if (outermost_) {
+        prefs_.pending_.clear();
+        prefs_.spoiled_ = false;
+    } else {
+        prefs_.spoiled_ = true;
+    }
+}
+
+bool Prefs::Transaction::commit() {
+    if (done_) return false;
+    done_ = true;
+    --prefs_.depth_;
+    if (!outermost_) return !prefs_.spoiled_;
+    return prefs_.commit_pending();
 }
 
 }  // namespace engine

@@ -20,7 +20,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -78,8 +80,42 @@ public:
     // not called for a write that failed. Pass nullptr to stop.
     void set_write_observer(WriteObserver observer);
 
-    // Every key and value, for dumps.
+    // Every key and value, for dumps (pending writes of an open transaction included).
     std::map<std::string, Value> all() const;
+
+    // Several writes kept together or not at all: while a Transaction is open,
+    // every set_* on the store (by anyone) is held back, reads see the held
+    // writes, and commit() makes them durable in one SQLite transaction. A
+    // transaction that ends without a successful commit keeps nothing, and the
+    // store reads as it did before it began. The write observer sees the writes
+    // when they commit.
+    //
+    // A Transaction opened while another is open joins it: its commit() only
+    // answers whether its writes are still held; the outermost one decides. An
+    // inner one that ends without commit() spoils the outer one, whose commit
+    // then fails, so no caller's half-done operation can reach the disk.
+    class Transaction {
+    public:
+        explicit Transaction(Prefs& prefs);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+        // True when every write made since the transaction began is kept:
+        // durable on disk, or taken for the session when it runs from memory.
+        // False when the disk refused (I/O error, disk full, failed sync) or an
+        // inner transaction was abandoned: nothing is kept, one log line says
+        // why, and reads answer the last committed values. Call it once.
+        [[nodiscard]] bool commit();
+
+    private:
+        Prefs& prefs_;
+        bool outermost_;
+        bool done_ = false;
+    };
+
+    // Whether a transaction is open: writes are being held back.
+    bool in_transaction() const { return depth_ > 0; }
 
     const std::string& path() const { return path_; }
     // False when the file could not be opened for writing and this session's
@@ -103,12 +139,21 @@ private:
     bool set_foreign_wal_aside(const prefs_detail::Status& problem);
     void refresh_backup();
     void write(std::string_view key, Value value);
+    prefs_detail::Status upsert(std::string_view key, const Value& value);
+    void stop_writing(const prefs_detail::Status& why);
+    bool commit_pending();
+    void apply(std::string_view key, const Value& value);
+    const Value* find(std::string_view key) const;
 
     std::string path_;
     std::unique_ptr<prefs_detail::Connection> conn_;
     // Mirror of the committed rows, so reads are free and keep working whatever the disk does.
     std::map<std::string, Value, std::less<>> values_;
     WriteObserver observer_;
+    // Writes held by the open transaction, in the order they were made.
+    std::vector<std::pair<std::string, Value>> pending_;
+    int depth_ = 0;
+    bool spoiled_ = false;
     bool persistent_ = false;
     std::string refusal_;
 };

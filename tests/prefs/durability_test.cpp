@@ -17,7 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -33,7 +36,7 @@ struct Writer {
     int acks = -1;  // read end of the child's stdout
 };
 
-Writer spawn_writer(const std::string& db) {
+Writer spawn_writer(const std::string& db, const char* mode = "") {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -41,7 +44,7 @@ Writer spawn_writer(const std::string& db) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     // PREFS_WRITER is a command (in a cross build, the writer under its emulator); the shell
     // execs it, so the pid killed is the writer's own.
-    const std::string command = std::string("exec ") + PREFS_WRITER + " \"$1\"";
+    const std::string command = std::string("exec ") + PREFS_WRITER + " \"$1\" " + mode;
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()),
                     const_cast<char*>("sh"), const_cast<char*>(db.c_str()), nullptr};
     Writer w;
@@ -109,6 +112,75 @@ TEST_F(DurabilityTest, KilledWriterLosesNoAcknowledgedWrite) {
             << acked << " writes acknowledged; the store holds " << ::testing::PrintToString(got);
         EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
     }
+}
+
+int kills_to_run() {
+    const char* text = std::getenv("PREFS_KILLS");
+    return text ? std::max(1, std::atoi(text)) : 12;
+}
+
+// Purchases are transactions of several writes: a kill at any moment leaves
+// either every write of a purchase or none, so cash + the value of what is
+// owned is what the player started with, and no acknowledged purchase is lost.
+// PREFS_KILLS sets how many kills to run; the figures go to the test's output.
+TEST_F(DurabilityTest, KilledBuyerNeitherLosesNorGivesAnything) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const int kills = kills_to_run();
+    int total_acked = 0, broken = 0;
+
+    TempDir here;
+    const std::string file = here.file("prefs.sqlite");
+    // One database through every kill, as a player's is through every crash.
+    int acked = 0;
+    for (int round = 0; round < kills; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        const int target = acked + std::uniform_int_distribution<int>(1, 30)(rng);
+        const int delay_us = std::uniform_int_distribution<int>(0, 3000)(rng);
+
+        Writer w = spawn_writer(file, "purchases");
+        ASSERT_GT(w.pid, 0);
+        const int before = acked;
+        int32_t n;
+        // The buyer carries on from the purchases the file holds, which may include one in flight
+        // at the last kill that was never acknowledged.
+        if (!read_ack(w.acks, n)) FAIL() << "the buyer did not start";
+        ASSERT_TRUE(n == acked || n == acked + 1) << n;
+        acked = n + 1;
+        while (acked < target && read_ack(w.acks, n)) {
+            ASSERT_EQ(n, acked);
+            ++acked;
+        }
+        usleep(static_cast<useconds_t>(delay_us));
+        kill(w.pid, SIGKILL);
+        int status = 0;
+        waitpid(w.pid, &status, 0);
+        ASSERT_GE(acked, target) << "the buyer stopped early";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        while (read_ack(w.acks, n)) {
+            ASSERT_EQ(n, acked);
+            ++acked;
+        }
+        close(w.acks);
+        total_acked += acked - before;
+
+        EXPECT_EQ(integrity_check(file), "ok");
+        engine::log::Capture log;
+        Values got;
+        {
+            Prefs p(file);
+            got = p.all();
+        }
+        EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+        const bool conserved = value_held(got) == kStartingCash;
+        broken += !conserved;
+        EXPECT_TRUE(conserved) << "cash + owned value is " << value_held(got) << ", not " << kStartingCash;
+        EXPECT_TRUE(got == state_after_purchases(acked) || got == state_after_purchases(acked + 1))
+            << acked << " purchases acknowledged; the store holds " << ::testing::PrintToString(got);
+    }
+    std::printf("purchase kill test: %d kills, %d purchases acknowledged, %d databases broke conservation\n", kills,
+                total_acked, broken);
 }
 
 }  // namespace
