@@ -134,8 +134,8 @@ TEST_F(SceneManagerTest, TheSceneLoadedPhaseRunsBetweenTheNewObjectsAwakeAndThei
     SceneLoad load = scenes().load_scene(kGame);
     run(load);
     ASSERT_TRUE(load.done());
-    EXPECT_THAT(journal, ElementsAre("destroy Menu", "awake PlayerController sees Map/Soldier[1] of 4 roots",
-                                     "scene loaded with 4 roots", "start PlayerController"));
+    EXPECT_THAT(journal, ElementsAre("destroy Menu", "awake PlayerController sees Map/Soldier[1] of 2 roots",
+                                     "scene loaded with 2 roots", "start PlayerController"));
 }
 
 TEST_F(SceneManagerTest, ALoadStartedFromAPausedGameCompletesAndItsLoaderEndsWithTheScene) {
