@@ -578,6 +578,41 @@ TEST(GameScene, TheBackgroundInTheMenuOnlyStopsTheSound) {
     EXPECT_FALSE(results[1]["sound_suspended"].get<bool>());
 }
 
+// The display as a phone reports it, mid-level, with real touches on the HUD's pause button (64
+// units, anchored 46 below the top's middle; 1280 x 720 pixels is one pixel a unit): with a notch
+// on the left and a rounded top the button sits inside the safe area and a touch where it would
+// be without them finds nothing; on a screen of twice the reference density it is twice as big,
+// so a touch off its ordinary edge finds it.
+TEST(GameScene, TheHudsPauseButtonIsWhereTheSafeAreaAndTheDensityPutIt) {
+    const GameRun run = run_game("display", R"(
+{"do":"display","insets":{"left":120,"top":60},"at":0.5}
+{"do":"touch","id":3,"phase":"began","x":640,"y":674,"after":0.1}
+{"do":"touch","id":3,"phase":"ended","x":640,"y":674,"after":0.05}
+{"do":"dump","path":"Canvas/Paused_Panel","after":0.1}
+{"do":"touch","id":3,"phase":"began","x":700,"y":614}
+{"do":"touch","id":3,"phase":"ended","x":700,"y":614,"after":0.05}
+{"do":"dump","path":"Canvas/Paused_Panel","after":0.1}
+{"do":"tap","path":"Canvas/Paused_Panel/Box/Resume"}
+{"do":"display","insets":{},"after":0.1}
+{"do":"touch","id":3,"phase":"began","x":590,"y":580,"after":0.1}
+{"do":"touch","id":3,"phase":"ended","x":590,"y":580,"after":0.05}
+{"do":"dump","path":"Canvas/Paused_Panel","after":0.1}
+{"do":"display","dpi":640}
+{"do":"touch","id":3,"phase":"began","x":590,"y":580,"after":0.1}
+{"do":"touch","id":3,"phase":"ended","x":590,"y":580,"after":0.05}
+{"do":"dump","path":"Canvas/Paused_Panel","after":0.1}
+{"do":"quit"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 4u) << run.output;
+    EXPECT_FALSE(dumps[0]["active"].get<bool>()) << "under the notch: the button is no longer there";
+    EXPECT_TRUE(dumps[1]["active"].get<bool>()) << "moved right and down by the insets";
+    EXPECT_FALSE(dumps[2]["active"].get<bool>()) << "off the button's edge at the ordinary density";
+    EXPECT_TRUE(dumps[3]["active"].get<bool>()) << "the same spot on the button at twice the density";
+}
+
 // The explosives on level 1, reached and used by taps on the HUD only: the M-1911 comes up first,
 // SWITCH brings up the next carried slot (the launcher 23, the remote bomb 24, the fire bomb 25), FIRE
 // uses it. What each spends is the saved count, written at the moment of use.
