@@ -26,9 +26,6 @@ namespace test {
 
 // The level indexes whose content is in: their enemies, waves, cover and pickups.
 inline const std::vector<int> kPopulatedLevels = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-// Of them, the levels whose vehicle (the tank of level 5, the helicopter of level 10) is not in yet:
-// they hold one enemy less than the menu counts.
-inline const std::vector<int> kAwaitingVehicle = {4, 9};
 
 // Warnings and errors logged while it lives: a scene that plays right logs neither.
 class Complaints {

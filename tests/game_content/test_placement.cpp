@@ -151,6 +151,13 @@ TEST(GamePlacement, SoldiersStandClearAndReachTheirCoverPointsAndThePlayerReache
         engine::GameObject& level = scene.at(root);
         for (size_t i = 0; i < level.child_count(); ++i) {
             engine::GameObject& p = level.child(i);
+            if (p.name() == "Tank") {
+                // A ground vehicle stands on the mesh where the player can walk up to it.
+                const auto on_mesh = mesh->sample_position(p.transform().position(), 1.0f);
+                ASSERT_TRUE(on_mesh) << p.path() << " is off the navigation mesh";
+                EXPECT_TRUE(reaches(*mesh, start, on_mesh->position)) << p.path() << " is out of reach";
+                EXPECT_GT(glm::distance(p.transform().position(), start), 30) << p.path() << " is too close to the start";
+            }
             if (p.name().rfind("Pickup_", 0) != 0) continue;
             const Vec3 at = p.transform().position();
             const auto floor = ground_under(physics, at);

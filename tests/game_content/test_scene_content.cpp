@@ -32,6 +32,12 @@ TEST(GameContent, EveryPopulatedLevelPlaysAMinuteWithoutAWarningOrAnError) {
             for (Enemy_Controller* s : scene.soldiers_of(root)) {
                 if (s->game_object().active_in_hierarchy()) s->Active_Enemy();
             }
+            // The level's vehicles, as its alert areas wake them when the player walks in.
+            engine::GameObject& level_root = scene.at(root);
+            for (size_t i = 0; i < level_root.child_count(); ++i) {
+                if (level_root.child(i).name().rfind("Alert_Area", 0) == 0)
+                    level_root.child(i).send_message("Alert_Targets", {}, engine::SendOptions::DontRequireReceiver);
+            }
             for (int i = 0; i < seconds * 60; ++i) {
                 player.hitpoints = 100;
                 scene.driver.step();
@@ -85,8 +91,7 @@ TEST(GameContent, EveryLevelHoldsTheEnemiesTheMenuCountsWithItsWavesWaiting) {
                 ++total;
             }
         }
-        const bool vehicle_to_come = std::count(test::kAwaitingVehicle.begin(), test::kAwaitingVehicle.end(), index);
-        EXPECT_EQ(total, menu_count(static_cast<size_t>(index)) - (vehicle_to_come ? 1 : 0));
+        EXPECT_EQ(total, menu_count(static_cast<size_t>(index)));
         // Only the chosen level is in play.
         for (size_t i = 0; i < mission.Levels_Info.size(); ++i) {
             EXPECT_EQ(mission.Levels_Info[i].Level->active_self(), static_cast<int>(i) == index);

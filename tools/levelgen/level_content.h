@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/levelgen/doc.h"
+#include "tools/levelgen/vehicles.h"
 
 namespace levelgen {
 
@@ -31,6 +32,11 @@ struct PickupPlace {
     int rounds = 0;  // ammunition only
 };
 
+// A box on the ground that alerts the level's ground vehicles when the player first walks in.
+struct AlertBox {
+    V3 center, size;
+};
+
 struct Level {
     V3 start;
     double start_yaw;
@@ -38,6 +44,9 @@ struct Level {
     std::vector<std::vector<Soldier>> waves;
     std::vector<CoverPoint> cover;
     std::vector<PickupPlace> pickups = {};
+    std::vector<VehiclePlacement> vehicles = {};  // there from the start, counted with the first enemies
+    std::vector<AlertBox> vehicle_alerts = {};
+    std::vector<HeliPlacement> helicopters = {};  // released with the last wave (a wreck keeps its tag)
 };
 
 // Levels 3 to 5, in the ammunition and storage area.

@@ -1,5 +1,6 @@
 #include "tools/levelgen/levels.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tools/levelgen/pickups.h"
 #include "tools/levelgen/rig.h"
 #include "tools/levelgen/soldiers.h"
+#include "tools/levelgen/vehicles.h"
 
 namespace levelgen {
 
@@ -50,9 +52,43 @@ std::string level_path(size_t index) {
     return "Levels/Level_" + std::to_string(index + 1);
 }
 
-// Every soldier is named "Enemy" (others find soldiers by that name); the k-th is "Enemy[k]".
+// The k-th of a level's objects of one name: "Enemy[k]" (every soldier is named "Enemy", as
+// others find soldiers by that name), "Heli[k]".
+std::string nth_path(size_t level, const char* name, size_t k) {
+    return level_path(level) + "/" + name + (k ? "[" + std::to_string(k) + "]" : "");
+}
+
 std::string soldier_path(size_t level, size_t k) {
-    return level_path(level) + "/Enemy" + (k ? "[" + std::to_string(k) + "]" : "");
+    return nth_path(level, "Enemy", k);
+}
+
+// The level's machines: ground vehicles in play from the start with the areas that alert them,
+// helicopters waiting switched off for the last wave.
+void place_machines(Obj& level, const std::string& path, const Level& l) {
+    std::vector<std::string> vehicles;
+    for (size_t k = 0; k < l.vehicles.size(); ++k)
+        vehicles.push_back(place_vehicle(level, path, static_cast<int>(k), l.vehicles[k]));
+    int a = 0;
+    for (const AlertBox& box : l.vehicle_alerts)
+        level.child(alert_area("Alert_Area_" + std::to_string(a++), box.center, box.size, vehicles));
+    if (!l.helicopters.empty() && l.waves.empty())
+        throw std::logic_error("levelgen: " + path + " has helicopters but no wave to release them with");
+    Obj scratch("Scratch");
+    for (size_t k = 0; k < l.helicopters.size(); ++k)
+        place_helicopter(scratch, path, static_cast<int>(k), l.helicopters[k]);
+    for (const J& child : scratch.json()["children"]) {
+        if (child.value("name", "") != "Heli") {
+            level.child_json(child);
+            continue;
+        }
+        // Switched off like a wave's soldiers, "active" where the format puts it.
+        J waiting = J::object();
+        for (const auto& [key, value] : child.items()) {
+            if (key == "transform") waiting["active"] = false;
+            waiting[key] = value;
+        }
+        level.child_json(std::move(waiting));
+    }
 }
 
 J soldier(const Soldier& s, const std::string& level, bool in_wave) {
@@ -91,6 +127,7 @@ Obj build_levels() {
         for (const CoverPoint& c : l.cover) level.child(Obj(c.name).pos({c.x, 0, c.z}));
         int k = 0;
         for (const PickupPlace& p : l.pickups) level.child(pickup("Pickup_" + std::to_string(k++), p));
+        place_machines(level, path, l);
         // Level 2 drops supplies into the container yard once its fight thins out.
         if (i == 1) level.child(supply_spawner({40, 0, -30}));
         root.child(std::move(level));
@@ -107,9 +144,12 @@ Obj build_game_controller() {
         entry["Player_StartPosition"] = level_path(i) + "/Start";
         J waves = J::array();
         size_t k = l.soldiers.size();
-        for (const auto& wave : l.waves) {
+        for (size_t w = 0; w < l.waves.size(); ++w) {
             J members = J::array();
-            for (size_t j = 0; j < wave.size(); ++j) members.push_back(soldier_path(i, k++));
+            for (size_t j = 0; j < l.waves[w].size(); ++j) members.push_back(soldier_path(i, k++));
+            if (w + 1 == l.waves.size()) {
+                for (size_t h = 0; h < l.helicopters.size(); ++h) members.push_back(nth_path(i, "Heli", h));
+            }
             waves.push_back({{"Waves", members}});
         }
         entry["Waves_Count"] = waves;

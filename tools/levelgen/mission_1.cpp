@@ -36,7 +36,8 @@ std::vector<Level> mission_1_levels() {
           {PickupPlace::Ammo, {12, 0, -26}, "SMG", 60}}},
         // Level 5: in from the east wall through the container yard. A sniper on the south-east
         // tower, a patrol between the containers, a shotgunner and a rocket soldier who run to the
-        // yard's sandbags and the lane west of them. A launcher lies by the start.
+        // yard's sandbags and the lane west of them. A tank patrols the open ground west of the
+        // yard and comes to fight once the player is through it. A launcher lies by the start.
         {{60, 0, -20},
          -90,
          {{"Sniper", {64, 5, -54}, -30, "Reload", 0, "", true},
@@ -48,7 +49,9 @@ std::vector<Level> mission_1_levels() {
          {{PickupPlace::Weapon, {56, 0, -17}, "RPG-80"},
           {PickupPlace::Ammo, {55, 0, -19}, "RPG-80", 4},
           {PickupPlace::Ammo, {42, 0, -24}, "SMG", 90},
-          {PickupPlace::Grenade, {46, 0, -18}}}},
+          {PickupPlace::Grenade, {46, 0, -18}}},
+         {{false, {14, 0, -14}, 180, {{14, 0, -22}, {14, 0, -12}}, true, {16, 0, -17}}},
+         {{{24, 1.5, -20}, {16, 3, 22}}}},
     };
 }
 

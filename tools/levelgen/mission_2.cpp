@@ -79,7 +79,7 @@ std::vector<Level> mission_2_levels() {
           {PickupPlace::Grenade, {24, 0, 36}}}},
         // Level 10: from the north-west corner behind the second container. A patrol by the first
         // bunker, a shotgunner to the crates, a sniper on the north-west tower; then three from the
-        // vehicle yard.
+        // vehicle yard and the warship, circling the yard and the helipad far from the start.
         {{-30, 0, 56},
          150,
          {{"Rifle", {-20, 0, 34}, 180, "Hide", 4},
@@ -92,7 +92,10 @@ std::vector<Level> mission_2_levels() {
          {{PickupPlace::Ammo, {-34, 0, 50}, "SMG", 60},
           {PickupPlace::Weapon, {-26, 0, 52}, "RPG-80"},
           {PickupPlace::Ammo, {-25, 0, 50}, "RPG-80", 4},
-          {PickupPlace::Grenade, {-14, 0, 50}}}},
+          {PickupPlace::Grenade, {-14, 0, 50}}},
+         {},
+         {},
+         {{true, {44, 22, 44}, 225, {{34, 16, 40}, {16, 14, 34}, {22, 15, 16}, {44, 15, 26}}}}},
     };
 }
 
