@@ -467,6 +467,37 @@ TEST(GameScene, RemovingAdsThroughTheStoreHoldsAfterARestartAndTheVideoStillPays
     fs::remove_all(later.dir);
 }
 
+// A level started from the menu and won: the completion panel brings the small banner and an
+// interstitial, as the pause does.
+TEST(GameScene, TheEndOfALevelShowsABannerAndAnInterstitial) {
+    const GameRun run = run_game("level-ads", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":1.0}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"call","path":"Levels/Level_1/Enemy","method":"Damage","arg":1000.0,"after":1.0}
+{"do":"call","path":"Levels/Level_1/Enemy[1]","method":"Damage","arg":1000.0}
+{"do":"wait","seconds":9.0}
+{"do":"quit"}
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    EXPECT_EQ(scene_loads(run), (std::vector<int>{0, 1}));
+    // After the level's scene loaded: the banner, then the interstitial (the display one is loaded).
+    bool in_level = false;
+    std::vector<std::string> shown;
+    for (const json& line : run.trace) {
+        if (line["type"] == "scene" && line["index"] == 1) in_level = true;
+        if (!in_level || line["type"] != "log") continue;
+        const std::string text = line["text"];
+        if (text.starts_with("sandbox: display.show") || text.starts_with("sandbox: video.show")) shown.push_back(text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"sandbox: display.show_banner sandbox-small-banner",
+                                               "sandbox: display.show_interstitial sandbox-interstitial"}));
+    fs::remove_all(run.dir);
+}
+
 // YES of the exit confirmation ends the process cleanly at once: exit code 0, nothing of the
 // script after it runs, and every key written before it is in the store when it opens again.
 TEST(GameScene, TheExitConfirmationQuitsAndKeepsWhatWasSaved) {

@@ -6,6 +6,7 @@
 #include "tools/levelgen/anim.h"
 #include "tools/levelgen/map.h"
 #include "tools/levelgen/meshes.h"
+#include "tools/levelgen/occlusion.h"
 #include "tools/levelgen/ui.h"
 
 // Laid out at 1280 x 720 canvas units. Every panel fills the screen; its
@@ -277,7 +278,7 @@ Obj settings_panel() {
     b.child(choice("Battery_Saver", left, -200, "Battery_Saver", {0, 1}, {"OFF", "ON"}, 0, "BATTERY SAVER: "));
     b.child(choice("Graphics", right, 165, "Graphics_Quality", {0, 1, 2}, {"LOW", "MEDIUM", "HIGH"}, 2,
                    "GRAPHICS: "));
-    b.child(choice("Aim_Assist", right, 105, "Aim_Assist", {1, 0}, {"ON", "OFF"}, 1, "AIM ASSIST: "));
+    b.child(choice("Aim_Assist", right, 105, "Aim_Assist", {0, 1, 2}, {"OFF", "LOW", "HIGH"}, 1, "AIM ASSIST: "));
     b.child(choice("Colour_Safe", right, 45, "Colour_Safe", {0, 1}, {"OFF", "ON"}, 0, "COLOUR-SAFE MARKERS: "));
     b.child(choice("Camera_Shake", right, -15, "Camera_Shake", {1, 0}, {"ON", "OFF"}, 1, "CAMERA SHAKE: "));
     b.child(choice("Aim_Mode", right, -80, "Aim_Hold", {0, 1}, {"TAP", "HOLD"}, 0, "AIM: "));
@@ -481,7 +482,9 @@ J scenery(J object) {
 }  // namespace
 
 J build_menu_scene() {
-    J map = scenery(build_map().json());
+    J map = build_map().json();
+    bake_occlusion(map);  // while the props' colliders are there to block the sky
+    map = scenery(std::move(map));
     map.erase("active");
     J objects = J::array();
     objects.push_back(build_environment().json());
