@@ -76,7 +76,9 @@ void place_machines(Obj& level, const std::string& path, const Level& l) {
     Obj scratch("Scratch");
     for (size_t k = 0; k < l.helicopters.size(); ++k)
         place_helicopter(scratch, path, static_cast<int>(k), l.helicopters[k]);
-    for (const J& child : scratch.json()["children"]) {
+    const J placed = scratch.json();
+    if (!placed.contains("children")) return;
+    for (const J& child : placed.at("children")) {
         if (child.value("name", "") != "Heli") {
             level.child_json(child);
             continue;
