@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "game/armory/weapon_purchase.h"
 #include "game/mission/game_controller.h"
 #include "menu_scene.h"
 
@@ -357,12 +358,22 @@ TEST(MainMenu, PlayFromTheWeaponsPanelLoadsTheChosenLevel) {
         MenuScene menu([&](engine::Prefs& p) {
             if (!c.first_run) later_run(p);
             p.set_int(keys::Unlocked_Levels, 3);
+            if (c.first_run) {
+                p.set_string(keys::Status("MD-1 (25% Health Recovery)"), "Equipped");
+                p.set_int(keys::MD, 13);
+            }
         });
         menu.tap(kMainPanel + "Play");
         if (!c.first_run) {
             menu.tap("Canvas/Mission_Panel/Mission_1");
             menu.tap(level(c.chosen));
             menu.tap(kDescription + "Armory");
+        } else {
+            // The first run's PLAY lights at the armory tutorial's last step (played through by
+            // taps in the armory's tests).
+            EXPECT_FALSE(menu.button("Canvas/Weapons_Panel/Start").accepts_input());
+            menu.at("Canvas/Weapons_Panel/Armory").get_component<Weapon_Purchase>()->Tutorial_WeaponPurchase_Button(
+                "MD-1 (25% Health Recovery)");
         }
         menu.tap("Canvas/Weapons_Panel/Start");
         EXPECT_EQ(menu.prefs.get_string(keys::FirstTime), "false");
