@@ -206,6 +206,17 @@ void Weapon_Purchase::start() {
     set_text(Gernade_Count, "", "Gernade_Count");
     Check_Weapon_onBody();
     Update_Cash();
+    // A first run left part way (the game closed after equipping) goes on at the step its
+    // statuses imply; else an equipped SMG shown again would light nothing and leave every
+    // control dimmed.
+    if (first_time()) {
+        for (const char* done : {"MD-1 (25% Health Recovery)", "M-1911", "SMG"}) {
+            if (status_of(done) == keys::Equipped) {
+                Tutorial_WeaponPurchase_Button(done);
+                break;
+            }
+        }
+    }
 }
 
 void Weapon_Purchase::on_enable() {

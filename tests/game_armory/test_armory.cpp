@@ -435,11 +435,15 @@ TEST(ArmoryTutorial, AFailedGrenadePurchaseStillLeadsOn) {
 
 TEST(ArmoryTutorial, AnEquippedSmgShownRunsNoStepAndALaterRunLightsNothing) {
     {
+        // Reopened part way: the step the statuses imply is lit again.
         Armory a([](engine::Prefs& p) { p.set_string(keys::Status("SMG"), "Equipped"); });
+        EXPECT_EQ(lit(a.main()), (Lit{{6}, {5}, {3}}));
+        EXPECT_TRUE(a.shown(kArmory + "Panels/Panel_1"));
+        // Showing the equipped SMG again runs no step: what is lit stays lit.
         a.armory().Weapon_Selection_Pressed(0);
         a.driver.step();
         EXPECT_EQ(a.text(kInfo + "Title"), "SMG");
-        EXPECT_EQ(lit(a.main()), (Lit{{}, {}, {}}));
+        EXPECT_EQ(lit(a.main()), (Lit{{6}, {5}, {3}}));
     }
     Armory later([](engine::Prefs& p) {
         later_run(p);
