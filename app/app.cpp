@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "engine/services/services.h"
+
 #include <SDL_events.h>
 #include <SDL_keycode.h>
 #include <SDL_timer.h>
@@ -50,6 +52,10 @@ App::App(Options options) : options_(std::move(options)) {
     }
     world_.set_prefs(prefs_.get());
     if (trace_) trace_->watch(*prefs_);
+    // The offline services. The store's orders are kept beside the preferences, as a real store
+    // keeps them on its side: a payment the game has not finished comes back next run.
+    engine::Services::of(world_).use_sandbox(engine::SandboxConfig::parse(options_.sandbox).value_or(engine::SandboxConfig{}),
+                                             prefs_->persistent() ? prefs_->path() + "-store" : std::string());
     world_.extension<engine::Screen>().set_size(options_.width, options_.height);
     if (options_.insets.size() == 4) {
         const auto& i = options_.insets;

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "engine/services/sandbox.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -43,6 +45,13 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     cli.add_option("--dpi", o.dpi, "Pixel density of the screen (dots per inch)")->check(CLI::PositiveNumber);
     cli.add_option("--quality", o.quality, "Graphics quality: low, medium or high (default: the saved setting, else high)")
         ->check(CLI::IsMember({"low", "medium", "high"}));
+    cli.add_option("--sandbox", o.sandbox,
+                   "Behaviours of the offline ad and store services, comma-separated: no_fill, load_failure, "
+                   "offline, pending, double_delivery")
+        ->check([](const std::string& list) {
+            std::string error;
+            return engine::SandboxConfig::parse(list, &error) ? std::string() : error;
+        });
     cli.add_option("--dt", o.dt, "Frame time of the headless run in seconds")->check(kFinite)->check(CLI::Range(0.001f, 0.5f));
     try {
         cli.parse(argc, argv);

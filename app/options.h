@@ -22,6 +22,7 @@ struct Options {
     std::vector<float> insets;  // left, right, top, bottom pixels of a phone's notch and corners; empty: the platform's
     std::optional<float> dpi;   // the screen's pixel density; none: the platform's
     std::string quality;  // "low", "medium", "high"; empty: the saved "Graphics_Quality", else high
+    std::string sandbox;  // behaviours of the offline services (engine::SandboxConfig::parse); empty: the defaults
 };
 
 // Parses argv; on --help or a bad flag prints the message and returns the exit code to use.

@@ -23,6 +23,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/mission/game_controller.h"
 #include "game/player/register.h"
+#include "game/purchases/integration_manager.h"
 
 namespace app {
 
@@ -64,6 +65,7 @@ void register_everything(engine::AssetRegistry& assets) {
     register_player_types();
     register_frontend_types();
     register_armory_types();
+    register_purchase_types();
 }
 
 std::filesystem::path find_sound_dir() {

@@ -1,5 +1,7 @@
 #include "engine/services/off_screen_indicator.h"
 
+#include "engine/services/sandbox_view.h"
+
 #include <algorithm>
 
 #include "engine/core/game_object.h"
@@ -36,6 +38,7 @@ void OffScreenIndicator::reflect(TypeBuilder<OffScreenIndicator>& t) {
 
 void register_service_components() {
     Registry::instance().add<OffScreenIndicator>("OffScreenIndicator");
+    register_sandbox_view();
 }
 
 void OffScreenIndicator::awake() {

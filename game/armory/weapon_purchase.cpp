@@ -9,6 +9,8 @@
 #include "engine/ui/text.h"
 #include "game/frontend/main_menu.h"
 #include "game/mission/keys.h"
+#include "game/purchases/grants.h"
+#include "game/purchases/integration_manager.h"
 
 using engine::GameObject;
 
@@ -81,6 +83,7 @@ void Weapon_Purchase::reflect(engine::TypeBuilder<Weapon_Purchase>& t) {
         .field("Msg_Title", &Weapon_Purchase::Msg_Title)
         .field("Msg_Txt", &Weapon_Purchase::Msg_Txt)
         .field("Figure", &Weapon_Purchase::Figure)
+        .field("InApp_Btn", &Weapon_Purchase::InApp_Btn)
         .method("Weapon_Selection_Pressed", &Weapon_Purchase::Weapon_Selection_Pressed)
         .method("Weapon_Pressed", &Weapon_Purchase::Weapon_Pressed)
         .method("Weapon_NametoShow", &Weapon_Purchase::Weapon_NametoShow)
@@ -89,6 +92,10 @@ void Weapon_Purchase::reflect(engine::TypeBuilder<Weapon_Purchase>& t) {
         .method("Buy_Equip_Weapon", &Weapon_Purchase::Buy_Equip_Weapon)
         .method("Buy_Grenade_RPG", &Weapon_Purchase::Buy_Grenade_RPG)
         .method("Upgrade_Weapon", &Weapon_Purchase::Upgrade_Weapon)
+        .method("Call_InApp", &Weapon_Purchase::Call_InApp)
+        .method("INAPP_Purchased", &Weapon_Purchase::INAPP_Purchased)
+        .method("INAPP_Consumed", &Weapon_Purchase::INAPP_Consumed)
+        .method("Purchase_All_Weapons", &Weapon_Purchase::Purchase_All_Weapons)
         .method("Assign_Weapons_toPanels", &Weapon_Purchase::Assign_Weapons_toPanels)
         .method("Check_Weapon_Status", &Weapon_Purchase::Check_Weapon_Status)
         .method("Check_Armor", &Weapon_Purchase::Check_Armor)
@@ -314,6 +321,18 @@ void Weapon_Purchase::Weapon_NametoShow(std::string s) {
     set_text(Weapon_Title, s, "Weapon_Title");
     W_Name = s;
     if (Upgrade_Bar) Upgrade_Bar->fill_amount = bar_fill(s);
+    show_money_buy();
+}
+
+void Weapon_Purchase::show_money_buy() {
+    if (!InApp_Btn) return;  // a layout without real-money buying
+    const bool sold = !purchases::product_for(W_Name).id.empty();
+    const bool owned = status_of(W_Name) == keys::Purchased || status_of(W_Name) == keys::Equipped;
+    const bool counted = countable(W_Name) != nullptr;
+    // Countable items can always be bought again; the buy is hidden once their count is capped.
+    bool shown = sold && (counted ? Grenade_Buy_Btn && Grenade_Buy_Btn->active_self() : !owned);
+    if (first_time()) shown = false;  // the tutorial's steps are cash purchases only
+    InApp_Btn->set_active(shown);
 }
 
 void Weapon_Purchase::Weapon_Name(int32_t Index) { Weapon_Clicked = Index; }
@@ -474,7 +493,6 @@ void Weapon_Purchase::Buy_Equip_Weapon() {
         } else {
             failed = true;
         }
-        // The real-money buy of the item on show sits beside this button (Call_InApp).
     }
     Check_Armor();
     Check_Medikit();
@@ -516,15 +534,6 @@ void Weapon_Purchase::Buy_Grenade_RPG() {
     click();
 }
 
-void Weapon_Purchase::Add_Upgrade_Steps(const std::string& name) {
-    auto add = [&](const std::string& key, int32_t step) { prefs().set_int(key, prefs().get_int(key, 0) + step); };
-    add(keys::Weapon_Upgrade(name), 1);
-    if (name != "MRO-A Launcher") add(keys::Weapon_BulletsPerClip(name), 1);
-    add(keys::Weapon_Ammo(name), 1);
-    add(keys::Weapon_Range(name), 2);
-    add(keys::Weapon_Damage(name), 3);
-}
-
 void Weapon_Purchase::Upgrade_Weapon() {
     engine::Prefs::Transaction t(prefs());
     int32_t price = 0;
@@ -541,7 +550,7 @@ void Weapon_Purchase::Upgrade_Weapon() {
     if (price > cash || !available) {
         Msg_Failed();
     } else {
-        Add_Upgrade_Steps(W_Name);
+        purchases::add_upgrade_step(prefs(), W_Name);
         Upgrade_Bar_Info();
         prefs().set_int(keys::Cash, cash - price);
         succeeded = true;
@@ -554,6 +563,56 @@ void Weapon_Purchase::Upgrade_Weapon() {
     set_shown(Weapon_Upgrade_Price, false, "Weapon_Upgrade_Price");
     Check_Weapon_Status(W_Name);
     Update_Cash();
+}
+
+// --- Real money ------------------------------------------------------------------------------
+
+void Weapon_Purchase::Call_InApp() {
+    click();
+    purchases::Call_InApp(W_Name);
+}
+
+void Weapon_Purchase::reshow() {
+    if (Weapon_Price_Index < 0 || static_cast<size_t>(Weapon_Price_Index) >= Weapon_Models.size()) return;
+    if (const Countable* c = countable(W_Name)) {
+        const int32_t count = prefs().get_int(c->key, c->fallback);
+        set_text(Gernade_Count, c->label + std::to_string(count), "Gernade_Count");
+        set_shown(Grenade_Buy_Btn, count < c->cap, "Grenade_Buy_Btn");
+        show_money_buy();
+    } else if (!countable_tag(W_Tag)) {
+        Check_Weapon_Status(W_Name);
+        show_money_buy();
+    }
+    Update_Cash();
+}
+
+void Weapon_Purchase::INAPP_Purchased(std::string Name) {
+    (void)Name;  // saved by the grant; the item on show (whichever it is) is shown again
+    reshow();
+    Msg_Sucessful();
+}
+
+void Weapon_Purchase::INAPP_Consumed(std::string Name) {
+    if (Name == "Weapon_Upgrade") {
+        Upgrade_Bar_Info();
+        set_shown(Wepon_Upgrade_Btn, false, "Wepon_Upgrade_Btn");
+        Hide_Upgrade_Bar_Info();
+        set_shown(Weapon_Upgrade_Price, false, "Weapon_Upgrade_Price");
+    } else if (!countable(Name)) {
+        // An armour or a kit arrives owned, not equipped: the levels follow what is equipped.
+        engine::Prefs::Transaction t(prefs());
+        Check_Armor();
+        Check_Medikit();
+        if (!t.commit()) engine::log::error(where(*this) + ": the armour and kit levels stay as they were");
+    }
+    reshow();
+    click();
+    Msg_Sucessful();
+}
+
+void Weapon_Purchase::Purchase_All_Weapons() {
+    reshow();
+    Check_Weapon_onBody();
 }
 
 // --- The first-run tutorial -----------------------------------------------------------------

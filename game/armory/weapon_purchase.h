@@ -68,6 +68,8 @@ class Weapon_Purchase : public engine::Component {
     engine::Ref<engine::Text> Msg_Txt;
     // The menu's player figure wearing what is equipped: shown while the armory is on screen.
     engine::Ref<engine::GameObject> Figure;
+    // The buy-with-money button, shown for an item on show that is sold for money and not owned.
+    engine::Ref<engine::GameObject> InApp_Btn;
 
     void start() override;
     void on_enable() override;
@@ -83,8 +85,14 @@ class Weapon_Purchase : public engine::Component {
     void Buy_Equip_Weapon();
     void Buy_Grenade_RPG();
     void Upgrade_Weapon();
-    // The real-money entries (Call_InApp, INAPP_Purchased, INAPP_Consumed, Purchase_All_Weapons)
-    // belong to the purchases module and are added beside these.
+    // The buy-with-money button: asks the purchase integration for the product of the item on
+    // show. Nothing is shown or stored until the store reports the payment.
+    void Call_InApp();
+    // The grant operations. The purchase integration has already saved the grant (with its order
+    // record, in one transaction) when it calls these: they only bring the screen up to date.
+    void INAPP_Purchased(std::string Name);
+    void INAPP_Consumed(std::string Name);
+    void Purchase_All_Weapons();
 
     void Assign_Weapons_toPanels(int32_t n);
     void Check_Weapon_Status(std::string W_N);
@@ -100,10 +108,6 @@ class Weapon_Purchase : public engine::Component {
     // The first-run tutorial's steps.
     void Tutorial_WeaponPurchase_Button(std::string W_N);
     void Tutorial_ExtraPurchase_Button(std::string Extra);
-
-    // One upgrade step set of `name`: level +1, clip +1 (none for the "MRO-A Launcher"), spare
-    // ammunition +1, range +2, damage +3. Writes only; the caller holds the transaction.
-    void Add_Upgrade_Steps(const std::string& name);
 
     static void reflect(engine::TypeBuilder<Weapon_Purchase>& t);
 
@@ -122,6 +126,9 @@ class Weapon_Purchase : public engine::Component {
     void set_dimmed_entry_lit(const char* array, size_t index);
     float bar_fill(const std::string& name) const;
     void set_level(const char* key, int32_t level);
+    void show_money_buy();
+    // Shows the item on show again from what is saved.
+    void reshow();
     // Commits the operation's writes; on a refused commit the player sees the failure message.
     bool commit(engine::Prefs::Transaction& t);
 };

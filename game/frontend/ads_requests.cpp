@@ -4,15 +4,15 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 
-namespace ads {
+namespace managers {
 
-bool request(engine::World& world, std::string_view method) {
-    const engine::TypeInfo* type = engine::Registry::instance().find("AdsManager");
+bool call(engine::World& world, std::string_view type_name, std::string_view method, const engine::Arg& arg) {
+    const engine::TypeInfo* type = engine::Registry::instance().find(type_name);
     if (!type || !type->find_method(method)) return false;
     engine::Component* manager = world.find_object_of_type(*type);
     if (!manager) return false;
-    manager->call(method);
+    manager->call(method, arg);
     return true;
 }
 
-}  // namespace ads
+}  // namespace managers

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/frontend/ads_manager.h"
 #include "game/frontend/ads_requests.h"
 #include "game/frontend/hud_settings.h"
 #include "game/frontend/level_loader.h"
@@ -132,6 +133,7 @@ void register_frontend_types() {
     registry.add<Pref_Choice>("Pref_Choice");
     registry.add<Pref_Slider>("Pref_Slider");
     registry.add<Hud_Settings>("Hud_Settings");
+    register_ads_types();
 }
 
 GameObject& Main::panel(int32_t index) const { return entry(Panels, static_cast<size_t>(index), "Panels"); }
@@ -169,6 +171,15 @@ void Main::start() {
     if (prefs().get_int(keys::RemoveAds, 0) == 1) RA_DISABLE();
     if (prefs().get_int(keys::AllWeapons, 0) == 1) Instance->UW_DISABLE();
     Level_No = prefs().get_int(keys::Unlocked_Levels, 0);
+    // A run that cannot save leaves every payment with the store, which delivers it again to a
+    // run that can: the purchase buttons say so.
+    if (!prefs().persistent()) {
+        for (engine::Button* b : {RA_btn.get(), UL_btn.get(), UNW_btn.get()}) {
+            if (auto* label = b ? b->game_object().get_component_in_children<engine::Text>() : nullptr) {
+                label->text += "\n(NOT SAVED)";
+            }
+        }
+    }
 }
 
 void Main::on_destroy() {
@@ -451,4 +462,9 @@ void Main::Watch_Video() {
     Play_Sound();
 }
 
-void Main::Purchase(std::string /*SKU*/) { Play_Sound(); }
+void Main::Purchase(std::string SKU) {
+    Play_Sound();
+    // The store's dialog takes it from here; a completed payment comes back as RA_DISABLE,
+    // UL_DISABLE or UW_DISABLE once its grant is saved.
+    managers::call(world(), "Integration_Manager", "Purchase", SKU);
+}

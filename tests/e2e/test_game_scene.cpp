@@ -89,10 +89,12 @@ struct GameRun {
 
 // Runs the shooter headless on a scene (the game scene, level index 0 of a fresh store) with `script`.
 // A `saved` script runs first on the same store, as an earlier launch of the game that left it so.
-GameRun run_game(const std::string& name, const std::string& script, int scene = 1, const std::string& saved = "") {
+// `fresh` false: the store of the last run of that name stays, as a restart finds it.
+GameRun run_game(const std::string& name, const std::string& script, int scene = 1, const std::string& saved = "",
+                 bool fresh = true) {
     GameRun run;
     run.dir = fs::temp_directory_path() / ("e2e-game-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(run.dir);
+    if (fresh) fs::remove_all(run.dir);
     fs::create_directories(run.dir);
     if (!saved.empty()) {
         std::ofstream(run.dir / "saved.jsonl") << saved;
@@ -455,6 +457,54 @@ TEST(GameScene, TheMenuStartsTheChosenLevel) {
         }
         fs::remove_all(run.dir);
     }
+}
+
+// The offline services through the real executable and real taps: advertisements removed
+// through the store's dialog, granted once and told to the store; after a restart no banner or
+// interstitial is set up, and the free cash video still pays.
+TEST(GameScene, RemovingAdsThroughTheStoreHoldsAfterARestartAndTheVideoStillPays) {
+    const GameRun bought = run_game("remove-ads", R"({"do":"tap","path":"Canvas/Main_Panel/Remove_Ads","at":1.0}
+{"do":"dump","path":"Service_Sandbox/Store/Dialog/Product","after":0.1}
+{"do":"tap","path":"Service_Sandbox/Store/Dialog/Buy"}
+{"do":"wait","seconds":0.3}
+{"do":"tap","path":"Canvas/Main_Panel/Settings"}
+{"do":"tap","path":"Canvas/Settings_Panel/Back"}
+{"do":"wait","seconds":0.3}
+{"do":"quit"}
+)", 0);
+    ASSERT_EQ(bought.exit_code, 0) << bought.output;
+    EXPECT_EQ(bought.faults(), std::vector<std::string>{});
+    EXPECT_TRUE(bought.logged("sandbox: display.show_banner sandbox-small-banner"));
+    ASSERT_EQ(bought.dumps().size(), 1u);
+    EXPECT_EQ(label(bought.dumps()[0]), "remove_ads");
+    EXPECT_TRUE(bought.logged("order SANDBOX.1 granted: remove_ads"));
+    EXPECT_TRUE(bought.logged("sandbox: store.finish SANDBOX.1"));
+    EXPECT_FALSE(bought.logged("sandbox: display.show_interstitial sandbox-interstitial"));
+    EXPECT_FALSE(bought.logged("sandbox: video.show interstitial_video"));
+    const std::vector<json> removed = bought.writes("RemoveAds");  // 0 at the first start, 1 when granted
+    ASSERT_GE(removed.size(), 2u);
+    EXPECT_EQ(removed.front()["value"], 0);
+    EXPECT_EQ(removed.back()["value"], 1);
+
+    const GameRun later = run_game("remove-ads", R"({"do":"tap","path":"Canvas/Main_Panel/Free_Cash","at":1.0}
+{"do":"wait","seconds":5.5}
+{"do":"tap","path":"Service_Sandbox/Fullscreen/Card/Close"}
+{"do":"wait","seconds":0.3}
+{"do":"quit"}
+)", 0, "", false);
+    ASSERT_EQ(later.exit_code, 0) << later.output;
+    EXPECT_EQ(later.faults(), std::vector<std::string>{});
+    for (const json& line : later.trace) {
+        if (line["type"] != "log") continue;
+        const std::string text = line["text"];
+        EXPECT_FALSE(text.starts_with("sandbox: display.")) << text;
+        EXPECT_FALSE(text.starts_with("order ")) << "nothing is delivered again: " << text;
+    }
+    EXPECT_TRUE(later.logged("Video ads initialization complete."));
+    const std::vector<json> cash = later.writes("Cash");
+    ASSERT_EQ(cash.size(), 2u);  // the first run's cash at the menu's start, then the reward
+    EXPECT_EQ(cash[1]["value"], 5500);
+    fs::remove_all(later.dir);
 }
 
 // YES of the exit confirmation ends the process cleanly at once: exit code 0, nothing of the

@@ -4,8 +4,12 @@
 // armour and kit levels by position, and the first-run tutorial's steps.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
+#include "engine/services/services.h"
 #include "engine/ui/image.h"
 #include "game/armory/weapon_purchase.h"
+#include "game/purchases/grants.h"
 #include "tests/game_frontend/menu_scene.h"
 
 using test::MenuScene;
@@ -325,12 +329,126 @@ TEST(Armory, TheLauncherNeverGainsAClipBonus) {
     Armory a;
     for (const char* name : {"MRO-A Launcher", "RPG-80"}) {
         engine::Prefs::Transaction t(a.prefs);
-        a.armory().Add_Upgrade_Steps(name);
+        purchases::add_upgrade_step(a.prefs, name);
         ASSERT_TRUE(t.commit());
     }
     EXPECT_FALSE(a.prefs.has_key(keys::Weapon_BulletsPerClip("MRO-A Launcher")));
     EXPECT_EQ(a.prefs.get_int(keys::Weapon_BulletsPerClip("RPG-80")), 1);
     EXPECT_EQ(a.prefs.get_int(keys::Weapon_Damage("MRO-A Launcher")), 3);
+}
+
+// Buying with money: the store's dialog confirmed (or not), the grant saved by the purchase
+// integration, and the screen brought up to date by the armory's grant operations.
+struct Shop : Armory {
+    explicit Shop(const std::function<void(engine::Prefs&)>& before = later_run) : Armory(before) {
+        // An advertisement shown on the way to the armory is closed first, as a player would.
+        for (int frame = 0; sandbox().overlay_open() && frame < 600; ++frame) {
+            if (!sandbox().close()) driver.step();
+        }
+        driver.step();
+    }
+    engine::Sandbox& sandbox() { return engine::Services::of(world).sandbox(); }
+    bool money_buy() { return shown(kInfo + "Buy_Money"); }
+    void pay(bool confirm = true) {
+        tap(kInfo + "Buy_Money");
+        const bool answered = confirm ? sandbox().buy() : sandbox().cancel();
+        driver.step(3);
+        ASSERT_TRUE(answered) << "no store dialog: " << ::testing::PrintToString(sandbox().calls());
+    }
+};
+
+// One menu at a time: the purchase integration of a run is the first one made.
+TEST(ArmoryMoney, AWeaponBoughtWithMoneyShowsOwnedAndTakesNoCash) {
+    {
+        Shop a;
+        a.show(8, 35);
+        ASSERT_EQ(a.text(kInfo + "Title"), "AK-47 Assault Rifle");
+        ASSERT_TRUE(a.money_buy());
+        const int32_t cash = a.prefs.get_int(keys::Cash, 1500);
+        a.pay();
+        EXPECT_EQ(a.prefs.get_string(keys::Status("AK-47 Assault Rifle")), "Purchased");
+        EXPECT_EQ(a.message(), kSuccess);
+        EXPECT_EQ(a.status(), "Status : Available");
+        EXPECT_EQ(a.caption(), "Equip");
+        EXPECT_FALSE(a.money_buy()) << "owned: nothing more to buy";
+        EXPECT_EQ(a.prefs.get_int(keys::Cash, 1500), cash);
+        // Equipped with the cash button like any other, demoting the equipped primary.
+        a.close_message();
+        a.tap(kInfo + "Buy_Equip");
+        EXPECT_EQ(a.prefs.get_string(keys::Status("AK-47 Assault Rifle")), "Equipped");
+    }
+
+    // A cancelled payment: the failure, and nothing saved.
+    Shop b;
+    b.show(8, 36);
+    const auto before = b.prefs.all();
+    b.pay(false);
+    EXPECT_EQ(b.message(), kFailure);
+    EXPECT_EQ(b.prefs.all(), before);
+    EXPECT_TRUE(b.money_buy());
+}
+
+TEST(ArmoryMoney, GrenadesAddTwoPastTheCapAndArmourArrivesUnequipped) {
+    {
+        Shop a([](engine::Prefs& p) {
+            later_run(p);
+            p.set_int(keys::Grenades_Count, 4);
+        });
+        a.show(6, 31);
+        a.pay();
+        EXPECT_EQ(a.text(kInfo + "Count"), "Grenade Count : 6");
+        EXPECT_FALSE(a.shown(kInfo + "Buy_Count"));
+        EXPECT_FALSE(a.money_buy()) << "capped: the buttons stay hidden";
+        a.armory().Call_InApp();
+        ASSERT_TRUE(a.sandbox().buy());
+        a.driver.step(3);
+        EXPECT_EQ(a.prefs.get_int(keys::Grenades_Count), 8);
+        EXPECT_EQ(a.text(kInfo + "Count"), "Grenade Count : 8");
+    }
+
+    Shop b;
+    b.show(4, 25);
+    b.pay();
+    EXPECT_EQ(b.prefs.get_string(keys::Status("AR-2 (40% - Bullet Damage)")), "Purchased");
+    EXPECT_EQ(b.status(), "Status : Available");
+    EXPECT_EQ(b.prefs.get_int(keys::AR, 0), 0) << "bought, not yet worn";
+    b.close_message();
+    b.tap(kInfo + "Buy_Equip");
+    EXPECT_EQ(b.prefs.get_int(keys::AR), 14);
+}
+
+TEST(ArmoryMoney, OnlyItemsSoldForMoneyOfferIt) {
+    struct Case {
+        int panel, position;
+        bool offered;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 8, false}, {7, 33, false}, {6, 30, true},
+                          {6, 32, true}, {5, 29, true}, {8, 38, true}};
+    {
+        Shop a;
+        for (const Case& c : cases) {
+            a.show(c.panel, c.position);
+            EXPECT_EQ(a.money_buy(), c.offered) << a.text(kInfo + "Title");
+    }
+    }
+    // The first run's steps are cash purchases: no money button lights among them.
+    Shop first(std::function<void(engine::Prefs&)>{});
+    first.armory().Weapon_Selection_Pressed(8);
+    EXPECT_FALSE(first.money_buy());
+}
+
+// Buying every weapon at once owns exactly the armory's catalogue, less the countable items.
+TEST(ArmoryMoney, TheGrantOfEveryItemCoversTheCatalogue) {
+    Armory a;
+    std::vector<std::string> owned_by_status;
+    for (const auto& m : a.armory().Weapon_Models) {
+        const std::string& tag = m->tag();
+        if (tag != "Grenades" && tag != "RPGS" && tag != "Explosives") owned_by_status.push_back(m->name());
+    }
+    std::vector<std::string> granted = purchases::catalogue();
+    std::sort(owned_by_status.begin(), owned_by_status.end());
+    std::sort(granted.begin(), granted.end());
+    EXPECT_EQ(granted, owned_by_status);
 }
 
 }  // namespace

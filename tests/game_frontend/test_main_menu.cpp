@@ -10,7 +10,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
-#include "game/armory/weapon_purchase.h"
 #include "game/mission/game_controller.h"
 #include "menu_scene.h"
 
@@ -369,11 +368,9 @@ TEST(MainMenu, PlayFromTheWeaponsPanelLoadsTheChosenLevel) {
             menu.tap(level(c.chosen));
             menu.tap(kDescription + "Armory");
         } else {
-            // The first run's PLAY lights at the armory tutorial's last step (played through by
-            // taps in the armory's tests).
-            EXPECT_FALSE(menu.button("Canvas/Weapons_Panel/Start").accepts_input());
-            menu.at("Canvas/Weapons_Panel/Armory").get_component<Weapon_Purchase>()->Tutorial_WeaponPurchase_Button(
-                "MD-1 (25% Health Recovery)");
+            // The first run's PLAY lights at the armory tutorial's last step, here the step the
+            // equipped kit implies (the steps are played through by taps in the armory's tests).
+            EXPECT_TRUE(menu.button("Canvas/Weapons_Panel/Start").accepts_input());
         }
         menu.tap("Canvas/Weapons_Panel/Start");
         EXPECT_EQ(menu.prefs.get_string(keys::FirstTime), "false");

@@ -161,6 +161,12 @@ Obj build_armory_screen() {
                          J::array({on_armory("Upgrade_Weapon")}));
     upgrade.inactive();
     info.child(std::move(upgrade));
+    // Buying with money the items that are sold for it (where the upgrade button would be: those
+    // items never show upgrades).
+    Obj money = button("Buy_Money", ui::rect(0.5, 1, 0, -240, 220, 52), kGold, "BUY WITH MONEY", 20,
+                       J::array({on_armory("Call_InApp")}));
+    money.inactive();
+    info.child(std::move(money));
     Obj price = label("Upgrade_Price", ui::rect(0.5, 1, 0, -284, 360, 30), "", 20, kGold);
     price.inactive();
     info.child(std::move(price));
@@ -211,6 +217,7 @@ Obj build_armory_screen() {
     f["Msg_Title"] = std::string(armory::kMessage) + "/Box/Title";
     f["Msg_Txt"] = std::string(armory::kMessage) + "/Box/Text";
     f["Figure"] = armory::kFigure;
+    f["InApp_Btn"] = path("Info/Buy_Money");
     a.comp("Weapon_Purchase", f);
     return a;
 }

@@ -8,6 +8,7 @@
 #include "tools/levelgen/menu.h"
 #include "tools/levelgen/meshes.h"
 #include "tools/levelgen/rig.h"
+#include "tools/levelgen/services.h"
 #include "tools/levelgen/soldiers.h"
 #include "tools/levelgen/throwables.h"
 #include "tools/levelgen/weapons.h"
@@ -27,6 +28,7 @@ Files generate() {
     add_weapon_assets(files);
     files.add("scenes/game.json", build_game_scene());
     add_menu_assets(files);
+    add_service_sandbox(files);
     return files;
 }
 

@@ -129,6 +129,8 @@ Obj main_panel() {
     p.child(one_call_button("Unlock_Weapons", ui::rect(1, 1, right, -200, 190, 60), kOlive, "ALL WEAPONS", 22,
                             "Purchase", "unlock_weapons"));
     p.child(one_call_button("Free_Cash", ui::rect(1, 1, right, -270, 190, 60), kGold, "FREE CASH", 22, "Watch_Video"));
+    // The small banner while the main menu is up (it hides itself without a network).
+    p.child(Obj("Small_Banner").comp("ShowSmallBanner"));
     return p;
 }
 
@@ -206,6 +208,8 @@ Obj level_panel() {
         .comp("Slider", slider);
     bar.child(Obj("Fill").comp("RectTransform", ui::stretch()).comp("Image", ui::sliced(kGold, false)));
     loading.child(std::move(bar));
+    // The rectangle banner while the level loads.
+    loading.child(Obj("Rect_Banner").comp("ShowRectBanner"));
     p.child(std::move(loading));
     return p;
 }
@@ -424,6 +428,22 @@ Obj menu_controller() {
     return std::move(Obj(menu::kMenu).comp("Main", f).comp("AudioSource", music));
 }
 
+// Hands the advertising manager its identifiers (settings of the advertising accounts) and
+// starts the display service.
+Obj ads_setup() {
+    J f = J::object();
+    f["SmallBannerID"] = J{{"setting", "ads.display.small_banner"}};
+    f["SmallBannerPosition"] = "TopCenter";
+    f["AdaptiveBannerID"] = J{{"setting", "ads.display.adaptive_banner"}};
+    f["AdaptiveBannerPosition"] = "TopCenter";
+    f["RectBannerID"] = J{{"setting", "ads.display.rect_banner"}};
+    f["RectBannerPosition"] = "BottomLeft";
+    f["InterstitialID"] = J{{"setting", "ads.display.interstitial"}};
+    f["RewardedID"] = J{{"setting", "ads.display.rewarded"}};
+    f["myVidnetGameID"] = J{{"setting", "ads.video.app_id"}};
+    return std::move(Obj("Ads_Setup").comp("InitializeAdsManager", f));
+}
+
 // Looking over the compound from above its south-west corner, with a weapon turning close in front.
 Obj menu_camera() {
     J camera = J::object();
@@ -472,6 +492,9 @@ J build_menu_scene() {
     objects.push_back(map);
     objects.push_back(menu_camera().json());
     objects.push_back(menu_controller().json());
+    objects.push_back(ads_setup().json());
+    // The purchase integration lives on across scenes from the first menu on.
+    objects.push_back(Obj("Integration_Manager").comp("Integration_Manager").json());
     Obj canvas(menu::kCanvas);
     canvas.layer("UI").comp("Canvas");
     // A shade over the left of the view, so the menu reads over the compound.
