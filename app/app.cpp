@@ -24,6 +24,7 @@
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -152,14 +153,21 @@ bool App::frame(double now, float dt) {
 
 void App::use_renderer() {
     // A quality chosen in the menu's settings takes effect on the next frame.
-    const engine::RenderQuality quality = render_quality(options_, *prefs_);
+    const engine::RenderQuality quality = quality_choice_.current(options_, *prefs_, engine::gl::software_renderer());
     if (!renderer_ || renderer_->quality() != quality) renderer_ = std::make_unique<engine::Renderer>(quality);
 }
 
 void App::draw() {
     use_renderer();
     engine::Screen& screen = world_.extension<engine::Screen>();
+    const uint64_t start = SDL_GetPerformanceCounter();
     renderer_->render(world_, screen.width(), screen.height());
+    if (quality_choice_.measuring()) {
+        // Only while the automatic quality is being judged: waiting for the GPU stalls its pipeline.
+        glFinish();
+        quality_choice_.frame_drawn(static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                                    static_cast<double>(SDL_GetPerformanceFrequency()));
+    }
 }
 
 void App::screenshot(const std::string& file) {

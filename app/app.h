@@ -7,6 +7,7 @@
 #include "app/automation/runner.h"
 #include "app/display.h"
 #include "app/options.h"
+#include "app/quality.h"
 #include "app/trace.h"
 #include "engine/content/asset.h"
 #include "engine/core/world.h"
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<engine::GlContext> offscreen_;  // headless screenshots
     std::unique_ptr<engine::Renderer> renderer_;
+    QualityChoice quality_choice_;
     std::unique_ptr<Diagnostics> diagnostics_;
     Display display_;
     std::unique_ptr<AppLifecycle> lifecycle_;

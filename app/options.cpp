@@ -43,7 +43,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         ->delimiter(',')
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--dpi", o.dpi, "Pixel density of the screen (dots per inch)")->check(CLI::PositiveNumber);
-    cli.add_option("--quality", o.quality, "Graphics quality: low, medium or high (default: the saved setting, else high)")
+    cli.add_option("--quality", o.quality, "Graphics quality: low, medium or high (default: the saved setting, else chosen for the device)")
         ->check(CLI::IsMember({"low", "medium", "high"}));
     cli.add_option("--sandbox", o.sandbox,
                    "Behaviours of the offline ad and store services, comma-separated: no_fill, load_failure, "

@@ -21,7 +21,7 @@ struct Options {
     float dt = 1.0f / 60.0f;
     std::vector<float> insets;  // left, right, top, bottom pixels of a phone's notch and corners; empty: the platform's
     std::optional<float> dpi;   // the screen's pixel density; none: the platform's
-    std::string quality;  // "low", "medium", "high"; empty: the saved "Graphics_Quality", else high
+    std::string quality;  // "low", "medium", "high"; empty: the saved "Graphics_Quality", else chosen for the device
     std::string sandbox;  // behaviours of the offline services (engine::SandboxConfig::parse); empty: the defaults
 };
 

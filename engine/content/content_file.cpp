@@ -52,8 +52,13 @@ std::string read_content_file(const std::filesystem::path& path, const std::stri
 bool content_file_exists(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return false;
+#if !defined(__ANDROID__)
+    // As when reading: off the phone the disk answers, and SDL keeps no error text for a missing file.
+    return std::filesystem::exists(path, error);
+#else
     std::unique_ptr<SDL_RWops, CloseRw> rw(SDL_RWFromFile(path.string().c_str(), "rb"));
     return rw != nullptr;
+#endif
 }
 
 std::filesystem::path resolve_content_path(const std::filesystem::path& root, const std::string& content_path,

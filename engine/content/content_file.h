@@ -19,8 +19,9 @@ inline constexpr size_t kMaxContentBinaryBytes = size_t{64} << 20;
 std::string read_content_file(const std::filesystem::path& path, const std::string& file_for_errors,
                               size_t limit = kMaxContentFileBytes);
 
-// Whether a content file can be opened (an optional file, such as layers.json): asked through
-// the same layer, since packaged assets are not seen by the file system.
+// Whether a content file can be opened (an optional file, such as layers.json, or a template
+// named by a scene): on the phone asked through the same layer, since packaged assets are not
+// seen by the file system.
 bool content_file_exists(const std::filesystem::path& path);
 
 // A content path ("scenes/menu.json") under `root`. Throws ContentError for

@@ -404,9 +404,8 @@ private:
             } catch (const ContentError& e) {
                 fail(object, field, e.message());
             }
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(file, error))
-                fail(object, field, "no template file \"" + path + "\"");
+            // Through the content file layer: on the phone the template is an asset, not a file on disk.
+            if (!content_file_exists(file)) fail(object, field, "no template file \"" + path + "\"");
             plan = read_template_at(context_, path, stack_);
         }
         for (const std::string& used : plan->templates_used) {

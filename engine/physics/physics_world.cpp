@@ -54,6 +54,11 @@ PhysicsWorld::PhysicsWorld(World& world)
     gCompoundCompoundChildShapePairCallback = &child_shapes_may_touch;
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setGravity(to_bt(gravity_));
+    // Every overlap is undone by moving the body, never by giving it speed: a body placed
+    // inside something (a landing grenade inside the player's capsule and the floor) comes to
+    // rest against it instead of being thrown off at a speed set by how deep it started, which
+    // made where it ended up a matter of rounding. By default Bullet does so only past 4 cm deep.
+    bt_->world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     // Static colliders only move when their transform does, and then we update them ourselves.
     bt_->world.setForceUpdateAllAabbs(false);
     bt_->query_object.setCollisionShape(&bt_->query_sphere);

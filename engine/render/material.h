@@ -33,6 +33,9 @@ struct Material {
     bool lit = true;
     BlendMode blend = BlendMode::Opaque;
     bool double_sided = false;
+    // A stand-in for a real shadow (a soft dark disc under a soldier): drawn only
+    // where the sun's shadow map is not, so a caster never has two shadows.
+    bool shadow_stand_in = false;
 };
 
 }  // namespace engine

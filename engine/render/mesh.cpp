@@ -26,7 +26,23 @@ void Mesh::compute_bounds() {
     for (const MeshVertex& v : vertices) bounds.include(v.position);
 }
 
-void Mesh::append(const Mesh& other, const glm::mat4& transform, const Color& tint) {
+namespace {
+
+// The blend of eight corner values at `p` inside `box` (trilinear).
+float corner_blend(const float* corners, const Bounds& box, const Vec3& p) {
+    const Vec3 size = glm::max(box.max - box.min, Vec3(1e-6f));
+    const Vec3 t = glm::clamp((p - box.min) / size, Vec3(0.0f), Vec3(1.0f));
+    float value = 0;
+    for (int i = 0; i < 8; ++i) {
+        const float w = (i & 1 ? t.x : 1 - t.x) * (i & 2 ? t.y : 1 - t.y) * (i & 4 ? t.z : 1 - t.z);
+        value += w * corners[i];
+    }
+    return value;
+}
+
+}  // namespace
+
+void Mesh::append(const Mesh& other, const glm::mat4& transform, const Color& tint, const float* corners) {
     const auto base = static_cast<uint32_t>(vertices.size());
     const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     const bool tinted = tint != Color{};
@@ -34,11 +50,13 @@ void Mesh::append(const Mesh& other, const glm::mat4& transform, const Color& ti
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0;
     vertices.reserve(vertices.size() + other.vertices.size());
     for (MeshVertex v : other.vertices) {
+        const float open = corners ? corner_blend(corners, other.bounds, v.position) : 1.0f;
         v.position = Vec3(transform * Vec4(v.position, 1.0f));
         v.normal = glm::normalize(normal_matrix * v.normal);
-        if (tinted) {
+        if (tinted || corners) {
             Color c = unpack_color(v.color);
-            v.color = pack_color({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
+            const Color k = tinted ? tint : Color{1, 1, 1, 1};
+            v.color = pack_color({c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a * open});
         }
         vertices.push_back(v);
     }

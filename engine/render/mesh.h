@@ -29,7 +29,10 @@ struct Mesh {
     size_t triangle_count() const { return indices.size() / 3; }
     void compute_bounds();
     // Appends `other` placed by `transform` (normals by its inverse transpose) and tinted by `tint`.
-    void append(const Mesh& other, const glm::mat4& transform = glm::mat4(1.0f), const Color& tint = {});
+    // With `corners` (8 values at the corners of `other`'s bounds, as MeshRenderer::occlusion),
+    // each vertex's alpha is multiplied by their blend at its place in those bounds.
+    void append(const Mesh& other, const glm::mat4& transform = glm::mat4(1.0f), const Color& tint = {},
+                const float* corners = nullptr);
 };
 
 // Adds faces with the winding of the renderer, whatever order the corners come in.

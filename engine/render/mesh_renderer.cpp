@@ -26,7 +26,8 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh)
         .field("material", &MeshRenderer::material)
         .field("color", &MeshRenderer::color)
-        .field("is_static", &MeshRenderer::is_static);
+        .field("is_static", &MeshRenderer::is_static)
+        .field("occlusion", &MeshRenderer::occlusion);
 }
 
 }  // namespace engine

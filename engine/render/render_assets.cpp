@@ -153,6 +153,7 @@ Material parse_material(const nlohmann::json& data, const std::string& where, As
     m.lit = f.boolean("lit", m.lit);
     m.blend = static_cast<BlendMode>(f.choice("blend", {"opaque", "alpha", "additive"}, 0));
     m.double_sided = f.boolean("double_sided", m.double_sided);
+    m.shadow_stand_in = f.boolean("shadow_stand_in", m.shadow_stand_in);
     f.finish();
     return m;
 }

@@ -136,6 +136,10 @@ std::optional<RenderQuality> parse_quality(std::string_view name) {
 
 Renderer::Renderer(RenderQuality quality) : quality_(quality), settings_(quality_settings(quality)) {
     if (!glGetString(GL_VERSION)) throw RenderError("no OpenGL ES context is current");
+    // A rasteriser on the CPU takes its anisotropic filtering tap by tap: any of it
+    // made llvmpipe's frames of the game scene about five times slower, more than
+    // the shadows and the normal maps together.
+    if (gl::software_renderer()) settings_.anisotropy = 1;
     const std::string defines = "#define SHADOW_TAPS " + std::to_string(settings_.shadow_taps) +
                                 "\n#define NORMAL_MAPS " + (settings_.normal_maps ? "1" : "0") +
                                 "\n#define CLOUD_TAPS " + std::to_string(settings_.cloud_taps) + "\n";
@@ -404,7 +408,7 @@ void Renderer::draw_shadow_map(RenderScene& scene, Camera& camera, float aspect)
 
     const Frustum frustum(light_view_proj);
     const LayerMask mask = camera.culling_mask;
-    auto casts = [](const Material* m) { return !m || m->blend == BlendMode::Opaque; };
+    auto casts = [](const Material* m) { return !m || (m->blend == BlendMode::Opaque && !m->shadow_stand_in); };
     for (StaticGpuChunk& chunk : static_chunks_) {
         if (!casts(chunk.material.get()) || !mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds))
             continue;
@@ -561,6 +565,7 @@ void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::
 void Renderer::bind_material(const Material& m) {
     glUniform4f(mesh_shader_->uniform("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1i(mesh_shader_->uniform("u_lit"), m.lit ? 1 : 0);
+    glUniform1i(mesh_shader_->uniform("u_opaque"), m.blend == BlendMode::Opaque ? 1 : 0);
     glUniform2f(mesh_shader_->uniform("u_uv_scale"), m.uv_scale.x, m.uv_scale.y);
     glUniform1f(mesh_shader_->uniform("u_world_uv"), m.world_uv);
     glUniform1f(mesh_shader_->uniform("u_specular"), m.specular);
@@ -592,6 +597,7 @@ void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& 
     for (StaticGpuChunk& chunk : static_chunks_) {
         const Material& m = chunk.material ? *chunk.material : default_material();
         if ((m.blend != BlendMode::Opaque) != transparent) continue;
+        if (m.shadow_stand_in && shadow_valid_) continue;
         if (!mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds)) continue;
         bind_material(m);
         draw_static_chunk(chunk);
@@ -613,6 +619,7 @@ void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& 
         if (r->is_static || !r->mesh) continue;
         const Material* m = r->material ? r->material.get() : &default_material();
         if ((m->blend != BlendMode::Opaque) != transparent) continue;
+        if (m->shadow_stand_in && shadow_valid_) continue;
         if (!mask.contains(r->game_object().layer()) || !frustum.intersects(world_bounds_[i])) {
             if (!transparent) ++stats_.renderers_culled;
             continue;

@@ -65,6 +65,8 @@ class Renderer {
     // are uploaded again if their assets come back.
     void release_unused();
     RenderQuality quality() const { return quality_; }
+    // What this renderer does at its quality on this GPU (a software rasteriser filters no slants).
+    const QualitySettings& settings() const { return settings_; }
     // Bytes the textures drawn so far hold on the GPU, mipmaps included.
     size_t texture_bytes() const;
 

@@ -100,6 +100,7 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+out float v_open;
 out vec3 v_shadow;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
@@ -108,6 +109,8 @@ void main() {
     v_normal = mat3(a_normal0, a_normal1, a_normal2) * a_normal;
     v_uv = a_uv * u_uv_scale;
     v_color = a_color * a_tint;
+    // Opaque surfaces blend nothing: their vertex alpha is the sky's openness baked by the level's tools.
+    v_open = a_color.a;
     // Looked up a little off the surface along its normal: no acne, and no
     // constant bias large enough to detach shadows from their casters.
     v_shadow = (u_shadow_matrix * vec4(v_world + normalize(v_normal) * u_shadow_offset, 1.0)).xyz;
@@ -129,12 +132,14 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+in float v_open;
 in vec3 v_shadow;
 uniform sampler2D u_texture;
 uniform sampler2D u_normal_map;
 uniform sampler2DShadow u_shadow_map;
 uniform vec4 u_color;
 uniform int u_lit;
+uniform int u_opaque;
 uniform vec2 u_uv_scale;
 uniform float u_world_uv;
 uniform float u_normal_strength;
@@ -155,8 +160,9 @@ uniform vec3 u_shadow_params;
 out vec4 o_color;
 
 vec3 tone_map(vec3 x) {
-    // A filmic curve fitted to the usual film response: soft highlights, firm shadows.
-    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+    // A filmic shoulder (soft highlights) over a near-straight toe: the usual fitted
+    // film curve's toe (slope 0.2 at black, here 0.57) turned dark paint and gun steel to coal.
+    return clamp((x * (2.51 * x + 0.08)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
 float sun_shadow(vec3 n) {
@@ -217,7 +223,9 @@ void main() {
         }
 #endif
         vec3 albedo = rgb * rgb;
-        vec3 light = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+        // Corners, undersides and the foot of walls see less of the sky and the ground.
+        float open = u_opaque == 1 ? v_open : 1.0;
+        vec3 light = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5) * open;
         float facing = dot(n, -u_light_dir);
         vec3 glint = vec3(0.0);
         if (facing > 0.0) {
@@ -244,7 +252,7 @@ void main() {
         vec3 haze = u_fog_color + u_sun_glow * (0.5 * pow(mu, 6.0) + 0.5 * pow(mu, 48.0));
         rgb = mix(rgb, haze, f);
     }
-    o_color = vec4(rgb, base.a);
+    o_color = vec4(rgb, u_opaque == 1 ? 1.0 : base.a);
 }
 )";
 

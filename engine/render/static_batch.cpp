@@ -2,14 +2,31 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace engine {
 
 namespace {
+
+// The renderer's baked occlusion, when it is 8 values from 0 to 1; anything else is refused by name.
+const float* occlusion_corners(const MeshRenderer& r) {
+    const std::vector<float>& o = r.occlusion;
+    if (o.empty()) return nullptr;
+    const bool valid = o.size() == 8 && std::all_of(o.begin(), o.end(), [](float v) { return v >= 0 && v <= 1; });
+    if (valid) return o.data();
+    std::string got = std::to_string(o.size()) + " values";
+    for (float v : o) {
+        if (o.size() == 8 && (v < 0 || v > 1)) got = std::to_string(v);
+    }
+    log::warn("MeshRenderer of \"" + r.game_object().path() + "\": field \"occlusion\" needs 8 values from 0 to 1 (got " +
+              got + "): left out");
+    return nullptr;
+}
 
 struct Piece {
     const MeshRenderer* renderer;
@@ -41,8 +58,11 @@ void split(std::vector<Piece>::iterator begin, std::vector<Piece>::iterator end,
         return;
     }
     StaticChunk chunk{prototype.material, prototype.layer, {}, 0};
+    // Only opaque surfaces take occlusion: their vertex alpha carries it (nothing is blended).
+    const bool opaque = !prototype.material || prototype.material->blend == BlendMode::Opaque;
     for (auto it = begin; it != end; ++it) {
-        chunk.mesh.append(*it->renderer->mesh, it->placement, it->renderer->color);
+        const float* corners = opaque ? occlusion_corners(*it->renderer) : nullptr;
+        chunk.mesh.append(*it->renderer->mesh, it->placement, it->renderer->color, corners);
         ++chunk.renderer_count;
     }
     out.push_back(std::move(chunk));

@@ -111,6 +111,9 @@ void SandboxView::update() {
         }
         if (!object) continue;
         if (auto* rect = object->get_component<RectTransform>()) place(*rect, banner);
+        // A full-screen ad or the store's dialog covers the banners, as a phone's own screen would.
+        const bool covered = sandbox.overlay_open();
+        if (object->active_self() == covered) object->set_active(!covered);
         still[banner.handle] = object;
     }
     for (auto& [handle, gone] : shown_) {

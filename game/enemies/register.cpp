@@ -1,9 +1,12 @@
 #include "game/enemies/register.h"
 
+#include "game/enemies/alert_area.h"
 #include "game/enemies/enemy_bullet.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_helicopter_controller.h"
 #include "game/enemies/enemy_indicator.h"
 #include "game/enemies/enemy_rocket.h"
+#include "game/enemies/enemy_vehicle_controller.h"
 #include "game/enemies/grenade_controller.h"
 #include "game/enemies/spawner.h"
 
@@ -15,4 +18,7 @@ void register_enemy_types() {
     registry.add<Grenade_Controller>("Grenade_Controller");
     registry.add<Enemy_Indicator>("Enemy_Indicator");
     registry.add<Spawner>("Spawner");
+    registry.add<Enemy_Helicopter_Controller>("Enemy_Helicopter_Controller");
+    registry.add<Enemy_vehicleController>("Enemy_vehicleController");
+    registry.add<Alert_Area>("Alert_Area");
 }

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/image.h"
+#include "game/mission/by_name.h"
 #include "game/mission/keys.h"
 
 using engine::GameObject;
@@ -124,6 +125,8 @@ void Game_Controller::Game_Complete() {
     Level_Complete_Panel->set_active(true);
     prefs().set_int(keys::Cash, prefs().get_int(keys::Cash, 1500) + Lvl * 1000 + 1000);
     GC_Chk = true;
+    managers::call(world(), "AdsManager", "ShowBanner");
+    managers::call(world(), "AdsManager", "ShowInterstitial");
 }
 
 void Game_Controller::Level_Failed() {
@@ -163,4 +166,6 @@ void Game_Controller::Game_Failed() {
     prefs().set_int(keys::Cash, prefs().get_int(keys::Cash, 1500) + Lvl * 500 + 500);
     engine::log::info("1");
     GF_Chk = true;
+    managers::call(world(), "AdsManager", "ShowBanner");
+    managers::call(world(), "AdsManager", "ShowInterstitial");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <chrono>
 
 #include <cstdio>
 #include <filesystem>
@@ -367,20 +368,25 @@ TEST(ShooterBinary, NavigationMeshesBakedIntoAFolderAreLoadedByTheNextRun) {
 
 // In a window the lifecycle comes through SDL's queue, as a phone's does: the sound device
 // stops at the push (SDL's event watch), the app is in the background, and the system's quit
-// ends the run long before its --seconds.
+// ends the run long before its --seconds. The limit is far off because its clock runs from the
+// first frame, whose drawing alone can take tens of seconds under a loaded emulator.
 TEST(ShooterBinary, WindowedRunTakesTheLifecycleThroughSdlsQueue) {
     TempDir dir;
     const fs::path script = dir.path / "s.jsonl", trace = dir.path / "t.jsonl";
     std::ofstream(script) << R"({"do":"app","event":"background","at":0.2})" "\n"
                              R"({"do":"app","event":"foreground"})" "\n"
                              R"({"do":"app","event":"terminate"})" "\n";
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen timeout 60 " + std::string(SHOOTER_BINARY) +
-                            " --seconds 30 --width 320 --height 180 --prefs " + (dir.path / "p.sqlite").string() +
-                            " --script " + script.string() + " --trace " + trace.string() + " > " +
-                            (dir.path / "out.txt").string() + " 2>&1";
+    constexpr int kLimit = 600;
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen timeout 900 " + std::string(SHOOTER_BINARY) +
+                            " --seconds " + std::to_string(kLimit) + " --width 320 --height 180 --prefs " +
+                            (dir.path / "p.sqlite").string() + " --script " + script.string() + " --trace " +
+                            trace.string() + " > " + (dir.path / "out.txt").string() + " 2>&1";
+    const auto started = std::chrono::steady_clock::now();
     const int status = std::system(cmd.c_str());
+    const auto took = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 124: not even the limit ended it
+    EXPECT_LT(took, std::chrono::seconds(kLimit)) << "the quit did not end the run: its limit did";
     std::vector<nlohmann::json> results;
     for (const auto& l : read_trace(trace)) {
         if (l["type"] == "action" && l["do"] == "app") results.push_back(l["result"]);

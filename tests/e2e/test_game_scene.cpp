@@ -507,6 +507,37 @@ TEST(GameScene, RemovingAdsThroughTheStoreHoldsAfterARestartAndTheVideoStillPays
     fs::remove_all(later.dir);
 }
 
+// A level started from the menu and won: the completion panel brings the small banner and an
+// interstitial, as the pause does.
+TEST(GameScene, TheEndOfALevelShowsABannerAndAnInterstitial) {
+    const GameRun run = run_game("level-ads", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":1.0}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"call","path":"Levels/Level_1/Enemy","method":"Damage","arg":1000.0,"after":1.0}
+{"do":"call","path":"Levels/Level_1/Enemy[1]","method":"Damage","arg":1000.0}
+{"do":"wait","seconds":9.0}
+{"do":"quit"}
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    EXPECT_EQ(scene_loads(run), (std::vector<int>{0, 1}));
+    // After the level's scene loaded: the banner, then the interstitial (the display one is loaded).
+    bool in_level = false;
+    std::vector<std::string> shown;
+    for (const json& line : run.trace) {
+        if (line["type"] == "scene" && line["index"] == 1) in_level = true;
+        if (!in_level || line["type"] != "log") continue;
+        const std::string text = line["text"];
+        if (text.starts_with("sandbox: display.show") || text.starts_with("sandbox: video.show")) shown.push_back(text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"sandbox: display.show_banner sandbox-small-banner",
+                                               "sandbox: display.show_interstitial sandbox-interstitial"}));
+    fs::remove_all(run.dir);
+}
+
 // YES of the exit confirmation ends the process cleanly at once: exit code 0, nothing of the
 // script after it runs, and every key written before it is in the store when it opens again.
 TEST(GameScene, TheExitConfirmationQuitsAndKeepsWhatWasSaved) {
@@ -616,6 +647,41 @@ TEST(GameScene, TheBackgroundInTheMenuOnlyStopsTheSound) {
     EXPECT_TRUE(results[0]["sound_suspended"].get<bool>());
     EXPECT_EQ(results[0]["time_scale"], 1);
     EXPECT_FALSE(results[1]["sound_suspended"].get<bool>());
+}
+
+// The display as a phone reports it, mid-level, with real touches on the HUD's pause button (64
+// units, anchored 46 below the top's middle; 1280 x 720 pixels is one pixel a unit): with a notch
+// on the left and a rounded top the button sits inside the safe area and a touch where it would
+// be without them finds nothing; on a screen of twice the reference density it is twice as big,
+// so a touch off its ordinary edge finds it.
+TEST(GameScene, TheHudsPauseButtonIsWhereTheSafeAreaAndTheDensityPutIt) {
+    const GameRun run = run_game("display", R"(
+{"do":"display","insets":{"left":120,"top":60},"at":0.5}
+{"do":"touch","id":3,"phase":"began","x":640,"y":674,"after":0.1}
+{"do":"touch","id":3,"phase":"ended","x":640,"y":674,"after":0.05}
+{"do":"dump","path":"Canvas/Paused_Panel","after":0.1}
+{"do":"touch","id":3,"phase":"began","x":700,"y":614}
+{"do":"touch","id":3,"phase":"ended","x":700,"y":614,"after":0.05}
+{"do":"dump","path":"Canvas/Paused_Panel","after":0.1}
+{"do":"tap","path":"Canvas/Paused_Panel/Box/Resume"}
+{"do":"display","insets":{},"after":0.1}
+{"do":"touch","id":3,"phase":"began","x":590,"y":580,"after":0.1}
+{"do":"touch","id":3,"phase":"ended","x":590,"y":580,"after":0.05}
+{"do":"dump","path":"Canvas/Paused_Panel","after":0.1}
+{"do":"display","dpi":640}
+{"do":"touch","id":3,"phase":"began","x":590,"y":580,"after":0.1}
+{"do":"touch","id":3,"phase":"ended","x":590,"y":580,"after":0.05}
+{"do":"dump","path":"Canvas/Paused_Panel","after":0.1}
+{"do":"quit"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 4u) << run.output;
+    EXPECT_FALSE(dumps[0]["active"].get<bool>()) << "under the notch: the button is no longer there";
+    EXPECT_TRUE(dumps[1]["active"].get<bool>()) << "moved right and down by the insets";
+    EXPECT_FALSE(dumps[2]["active"].get<bool>()) << "off the button's edge at the ordinary density";
+    EXPECT_TRUE(dumps[3]["active"].get<bool>()) << "the same spot on the button at twice the density";
 }
 
 // The explosives on level 1, reached and used by taps on the HUD only: the M-1911 comes up first,

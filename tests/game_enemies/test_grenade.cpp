@@ -54,6 +54,10 @@ TEST_F(Grenades, ArcToThePlayer) {
     ASSERT_TRUE(run_until([&] { return !player_controller->hits.empty(); }, 4));
     EXPECT_NEAR(now() - touchdown, 2.5, kFrame + 1e-6);
     EXPECT_EQ(player_controller->hits, std::vector<float>{40});
+    // Landed inside the player's capsule, it was pushed out to lie against it, not thrown off to roll.
+    const Vec3 rest = g.transform().position();
+    EXPECT_NEAR(rest.y, 0.08f, 0.01f) << "on the floor";
+    EXPECT_LT(glm::distance(Vec3(rest.x, 0, rest.z), Vec3(0, 0, 20)), 0.6f) << "at the player's feet";
     // The effect is shown and left in the world; the grenade goes half a second later.
     GameObject* blast = world.find("Explosion");
     ASSERT_NE(blast, nullptr);

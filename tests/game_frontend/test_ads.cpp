@@ -383,8 +383,13 @@ TEST(AdsMenuTest, FreeCashAndRemovingAdsByTaps) {
     ASSERT_EQ(sandbox.visible_banners().size(), 1u) << "the small banner on the main menu";
     EXPECT_NE(menu.text("Canvas/Main_Panel/Remove_Ads/Label").find("(NOT SAVED)"), std::string::npos);
 
+    const std::string banner =
+        "Service_Sandbox/Banner " + std::to_string(sandbox.visible_banners()[0].handle);
+    EXPECT_TRUE(menu.shown(banner)) << "drawn as a promotion";
     menu.tap("Canvas/Main_Panel/Free_Cash");
     ASSERT_EQ(sandbox.overlay().kind, engine::Sandbox::OverlayKind::Video);
+    menu.driver.step();
+    EXPECT_FALSE(menu.shown(banner)) << "the video covers the banner";
     EXPECT_FALSE(menu.shown("Service_Sandbox/Fullscreen/Card/Close")) << "no way out before the delay";
     menu.driver.run_for(5.5);
     menu.tap("Service_Sandbox/Fullscreen/Card/Close");

@@ -161,6 +161,49 @@ TEST(Bodies, FallUnderGravityAndComeToRestOnTheGround) {
     EXPECT_NEAR(rock.transform().position().x, 0, 1e-3);
 }
 
+// A body that starts inside something (placed there, as a landing grenade is) is pushed out to
+// touching and left there: the push corrects its position and gives it no speed of its own, however
+// shallow the overlap. Free of gravity and drag, any speed it were given would carry it away.
+struct OverlapCase {
+    const char* name;
+    bool capsule;       // the player's standing capsule, else a static wall
+    float penetration;  // how far the ball starts inside it
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PushedOut : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(PushedOut, ToTouchingWithoutBeingThrown) {
+    const OverlapCase& c = GetParam();
+    Scene scene;
+    constexpr float kRadius = 0.1f;
+    // Both surfaces face -x at x = 0, at the ball's height.
+    if (c.capsule) {
+        scene.character("player", Vec3(0.5f, 0, 0));
+    } else {
+        scene.box("wall", Vec3(0.5f, 1, 0), Vec3(1, 2, 2));
+    }
+    RigidBody& ball = scene.ball("ball", Vec3(-kRadius + c.penetration, 1, 0), kRadius);
+    ball.set_use_gravity(false);
+    ball.set_angular_drag(0);
+    scene.steps(50);
+    const Vec3 at = ball.transform().position();
+    EXPECT_NEAR(at.x, -kRadius, 0.005f) << "out to touching, and no further";
+    EXPECT_NEAR(at.y, 1, 0.005f);
+    EXPECT_NEAR(at.z, 0, 0.005f);
+    EXPECT_LT(glm::length(ball.velocity()), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, PushedOut,
+                         ::testing::Values(OverlapCase{"shallow_in_a_wall", false, 0.02f},
+                                           OverlapCase{"deep_in_a_wall", false, 0.06f},
+                                           OverlapCase{"shallow_in_the_player", true, 0.02f},
+                                           OverlapCase{"deep_in_the_player", true, 0.06f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Bodies, DragTakesItsShareOfTheVelocityEachStep) {
     Floating scene(1);
     scene.body.set_drag(1);

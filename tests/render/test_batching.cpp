@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
@@ -48,6 +51,58 @@ TEST(StaticBatches, GroupByMaterialAndLayerAndSplitBigGroupsIntoCompactPieces) {
             const bool apart = stone_bounds[a].max.x <= stone_bounds[b].min.x + 1e-4f ||
                                stone_bounds[b].max.x <= stone_bounds[a].min.x + 1e-4f;
             EXPECT_TRUE(apart) << a << " and " << b;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Baked occlusion rides in the batch's vertex alpha, blended from the 8 corners at each vertex's
+// place in the mesh's bounds (so a scaled, placed box keeps it where it was baked); see-through
+// batches and malformed values take none, and the latter are named.
+TEST(StaticBatches, BakedOcclusionGoesIntoOpaqueVertexAlpha) {
+    engine::World world;
+    auto box = std::make_shared<const engine::Mesh>(engine::primitives::box());
+    auto opaque = std::make_shared<const engine::Material>();
+    auto glass = std::make_shared<engine::Material>();
+    glass->blend = engine::BlendMode::Alpha;
+    const std::vector<float> dark_foot = {0.2f, 0.2f, 1, 1, 0.2f, 0.2f, 1, 1};  // +y corners open
+    struct Case {
+        std::shared_ptr<const engine::Material> material;
+        std::vector<float> occlusion;
+        float foot, top;  // vertex alpha expected at the bottom and the top
+        const char* warning;  // the end of the warning naming the fault; none: no warning
+    } cases[] = {
+        {opaque, dark_foot, 0.2f, 1, nullptr},
+        {opaque, {}, 1, 1, nullptr},
+        {glass, dark_foot, 1, 1, nullptr},
+        {opaque, {0.5f, 0.5f, 0.5f}, 1, 1, "(got 3 values): left out"},
+        {opaque, {0, 0, 0, 0, 0, 0, 0, 2}, 1, 1, "(got 2.000000): left out"},
+    };
+    for (const Case& c : cases) {
+        engine::log::Capture log;
+        engine::GameObject& o = world.create_object("Crate_" + std::to_string(&c - cases));
+        o.transform().set_position({10, 3, 0});
+        o.transform().set_local_scale({2, 4, 2});
+        auto& r = o.add_component<engine::MeshRenderer>();
+        r.mesh = {"box", box};
+        r.material = {"m", c.material};
+        r.occlusion = c.occlusion;
+        const auto chunks = engine::build_static_chunks({&r});
+        ASSERT_EQ(chunks.size(), 1u);
+        for (const engine::MeshVertex& v : chunks[0].mesh.vertices) {
+            const float a = engine::unpack_color(v.color).a;
+            EXPECT_NEAR(a, v.position.y < 3 ? c.foot : c.top, 0.01f) << "vertex at y " << v.position.y;
+        }
+        const std::string name = "Crate_" + std::to_string(&c - cases);
+        if (c.warning) {
+            EXPECT_TRUE(log.contains("MeshRenderer of \"" + name + "\": field \"occlusion\" needs 8 values from 0 to 1 " +
+                                     c.warning))
+                << name;
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << name;
         }
     }
 }

@@ -84,6 +84,38 @@ TEST_F(Look, TheSunCastsShadowsThatTouchTheirCastersWithoutAcne) {
     }
 }
 
+// A soldier's soft disc is a stand-in for the shadow the map would cast: with real shadows
+// it would darken the ground twice, so it is drawn only at the quality without a map. The
+// disc lies on the lit floor, away from the cube's shadow.
+TEST_F(Look, AShadowStandInIsDrawnOnlyWithoutTheShadowMap) {
+    engine::Camera& camera = shadow_scene(*this);
+    auto disc = std::make_shared<engine::Material>(*material({0, 0, 0, 0.6f}, false, engine::BlendMode::Alpha));
+    disc->shadow_stand_in = true;
+    shape("Disc", "plane", {-4, 0.02f, 3}, disc).transform().set_local_scale({2, 1, 2});
+    for (bool map : {true, false}) {
+        renderer = std::make_unique<engine::Renderer>(map ? engine::RenderQuality::High : engine::RenderQuality::Low);
+        const engine::Texture image = frame();
+        const float lit = brightness(at(image, camera, {-4, 0, -3}));
+        const float under = brightness(at(image, camera, {-4, 0, 3}));
+        if (map) {
+            EXPECT_NEAR(under, lit, 0.02f) << "the map casts the shadows: no disc";
+            EXPECT_EQ(renderer->stats().shadow_draw_calls, 2) << "nor does the disc cast into the map";
+        } else {
+            EXPECT_LT(under, lit - 0.2f) << "without a map the disc stands in";
+        }
+    }
+}
+
+// Anisotropic filtering on a CPU rasteriser made the game's frames about five times slower:
+// there (these tests run on llvmpipe) no quality asks for it; on a GPU the higher ones do.
+TEST_F(Look, ASoftwareRasteriserFiltersNoSlants) {
+    ASSERT_TRUE(engine::gl::software_renderer()) << "these tests draw on Mesa's software rasteriser";
+    for (auto q : {engine::RenderQuality::Low, engine::RenderQuality::Medium, engine::RenderQuality::High}) {
+        EXPECT_EQ(engine::Renderer(q).settings().anisotropy, 1.0f) << static_cast<int>(q);
+    }
+    EXPECT_GT(engine::quality_settings(engine::RenderQuality::High).anisotropy, 1.0f);
+}
+
 TEST_F(Look, DistantGroundMeltsIntoTheSkyAtTheHorizon) {
     engine::Camera& cam = camera({0, 1.5f, 0});
     cam.clear_flags = engine::ClearFlags::Sky;
@@ -151,6 +183,47 @@ TEST_F(Look, TheSkyShowsTheSunDiskAndClouds) {
 }  // namespace
 
 namespace {
+
+// Dark paint and gun steel in the shade keep their shade: the tone curve must not crush
+// what is lit by the sky alone to black (screen value about colour times light, as authored).
+TEST_F(Look, DarkSurfacesInTheShadeAreNotCrushedToBlack) {
+    engine::Camera& cam = camera({0, 0, -3});
+    auto& look = world.create_object("Look").add_component<engine::RenderSettings>();
+    look.ambient = look.ambient_ground = {0.6f, 0.6f, 0.6f, 1};
+    engine::MeshRenderer& wall = shape("Wall", "box", {0, 0, 0}, material({1, 1, 1, 1}, true));
+    wall.transform().set_local_scale({4, 4, 0.2f});
+    (void)cam;
+    for (float shade : {0.15f, 0.25f, 0.4f}) {
+        wall.material = {"", material({shade, shade, shade, 1}, true)};
+        const float seen = brightness(pixel(frame(), kWidth / 2, kHeight / 2));
+        EXPECT_NEAR(seen, shade * 0.6f, shade * 0.6f * 0.25f) << "authored " << shade;
+    }
+}
+
+// Baked occlusion takes the sky's light away from a wall's foot, not the sun's: with its
+// bottom corners nearly shut the foot is darker than the top under the sky alone, and both
+// are alike when the sun lights the wall.
+TEST_F(Look, BakedOcclusionDimsOnlyTheSkysLight) {
+    engine::Camera& cam = camera({0, 0, -6});
+    auto& look = world.create_object("Look").add_component<engine::RenderSettings>();
+    look.ambient = look.ambient_ground = {0.6f, 0.6f, 0.6f, 1};
+    engine::MeshRenderer& wall = shape("Wall", "box", {0, 0, 0}, material({0.8f, 0.8f, 0.8f, 1}, true), true);
+    wall.transform().set_local_scale({4, 4, 0.2f});
+    wall.occlusion = {0.2f, 0.2f, 1, 1, 0.2f, 0.2f, 1, 1};
+    const auto foot_and_top = [&] {
+        const engine::Texture t = frame();
+        return std::make_pair(brightness(at(t, cam, {0, -1.6f, -0.1f})), brightness(at(t, cam, {0, 1.6f, -0.1f})));
+    };
+    const auto [foot, top] = foot_and_top();
+    EXPECT_LT(foot, top - 0.15f) << "the foot sees less sky";
+    look.ambient = look.ambient_ground = {0, 0, 0, 1};
+    engine::GameObject& sun = world.create_object("Sun");
+    sun.add_component<engine::Light>().intensity = 1;
+    sun.transform().set_rotation(engine::look_rotation(Vec3{0, 0, 1}));  // straight onto the wall's face
+    const auto [sun_foot, sun_top] = foot_and_top();
+    EXPECT_GT(sun_top, 0.3f);
+    EXPECT_NEAR(sun_foot, sun_top, 0.02f) << "the sun's light is not occluded";
+}
 
 // The gun, drawn by the weapon camera over the world, takes the same sun and
 // shadow as the world around the player: lit in the open, dark under a roof.

@@ -339,7 +339,10 @@ Obj build_canvas() {
     J chosen = J::object();
     chosen["Groups"] = J::array({hud::kControls, hud::kStats});
     chosen["Markers"] = std::string(hud::kHud) + "/Indicators";
-    canvas.layer("UI").comp("Canvas").comp("Hud_Settings", chosen);
+    // On a small, dense phone screen the controls grow to stay a finger's size.
+    J layout = J::object();
+    layout["reference_dpi"] = 320;
+    canvas.layer("UI").comp("Canvas", layout).comp("Hud_Settings", chosen);
 
     Obj hud_root("HUD");
     hud_root.comp("UI_Controller", hud_fields());

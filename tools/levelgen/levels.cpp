@@ -6,6 +6,7 @@
 #include "tools/levelgen/effects.h"
 #include "tools/levelgen/hud.h"
 #include "tools/levelgen/map.h"
+#include "tools/levelgen/occlusion.h"
 #include "tools/levelgen/rig.h"
 #include "tools/levelgen/soldiers.h"
 
@@ -151,7 +152,9 @@ J build_game_scene() {
     J objects = J::array();
     objects.push_back(build_environment().json());
     objects.push_back(build_game_controller().json());
-    objects.push_back(build_map().json());
+    J map = build_map().json();
+    bake_occlusion(map);
+    objects.push_back(std::move(map));
     objects.push_back(build_rig().json());
     objects.push_back(build_levels().json());
     objects.push_back(build_canvas().json());

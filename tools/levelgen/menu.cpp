@@ -7,6 +7,7 @@
 #include "tools/levelgen/armory.h"
 #include "tools/levelgen/map.h"
 #include "tools/levelgen/meshes.h"
+#include "tools/levelgen/occlusion.h"
 #include "tools/levelgen/ui.h"
 
 // Laid out at 1280 x 720 canvas units. Every panel fills the screen; its
@@ -485,7 +486,9 @@ J scenery(J object) {
 }  // namespace
 
 J build_menu_scene() {
-    J map = scenery(build_map().json());
+    J map = build_map().json();
+    bake_occlusion(map);  // while the props' colliders are there to block the sky
+    map = scenery(std::move(map));
     map.erase("active");
     J objects = J::array();
     objects.push_back(build_environment().json());

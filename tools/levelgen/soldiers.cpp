@@ -813,6 +813,7 @@ void add_soldiers(Files& files) {
     shadow["texture"] = "builtin/soft_dot";
     shadow["lit"] = false;
     shadow["blend"] = "alpha";
+    shadow["shadow_stand_in"] = true;
     files.add(kShadowMaterial, shadow);
 }
 

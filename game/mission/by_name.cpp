@@ -1,4 +1,4 @@
-#include "game/frontend/ads_requests.h"
+#include "game/mission/by_name.h"
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
