@@ -507,6 +507,67 @@ TEST(GameScene, RemovingAdsThroughTheStoreHoldsAfterARestartAndTheVideoStillPays
     fs::remove_all(later.dir);
 }
 
+// A weapon bought with money from the armory's own buttons, through the store's dialog: granted
+// once, shown bought at once; after a restart it is still bought (nothing delivered again),
+// equipped with a tap and carried into the level.
+TEST(GameScene, TheAk47BoughtWithTheStoreFromTheArmoryIsOwnedAfterARestart) {
+    // The interstitial on the way into the weapons panel is closed as soon as it may be.
+    const std::string to_the_rifle = R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":1.0}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"wait","seconds":2.2}
+{"do":"tap","path":"Service_Sandbox/Fullscreen/Card/Close"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Tabs/Elite"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Panels/Panel_8/Item_35"}
+)";
+    const GameRun bought = run_game("armory-store", to_the_rifle + R"({"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Money"}
+{"do":"dump","path":"Service_Sandbox/Store/Dialog/Product","after":0.1}
+{"do":"tap","path":"Service_Sandbox/Store/Dialog/Buy"}
+{"do":"wait","seconds":0.3}
+{"do":"dump","path":"Canvas/Weapons_Panel/Message/Box/Title"}
+{"do":"dump","path":"Canvas/Weapons_Panel/Armory/Info/Status"}
+{"do":"quit"}
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+)");
+    ASSERT_EQ(bought.exit_code, 0) << bought.output;
+    EXPECT_EQ(bought.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = bought.dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(label(dumps[0]), "AK-47 Assault Rifle");
+    EXPECT_EQ(label(dumps[1]), "CONGRATULATIONS");
+    EXPECT_EQ(label(dumps[2]), "Status : Available");
+    EXPECT_TRUE(bought.logged("order SANDBOX.1 granted: weapon_2"));
+    EXPECT_TRUE(bought.logged("sandbox: store.finish SANDBOX.1"));
+    const std::vector<json> status = bought.writes("Status: AK-47 Assault Rifle");
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0]["value"], "Purchased");
+
+    const GameRun later = run_game("armory-store", to_the_rifle + R"({"do":"dump","path":"Canvas/Weapons_Panel/Armory/Info/Status"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"dump","component":"weaponselector","after":0.5}
+{"do":"quit"}
+)", 0, "", false);
+    ASSERT_EQ(later.exit_code, 0) << later.output;
+    EXPECT_EQ(later.faults(), std::vector<std::string>{});
+    for (const json& line : later.trace) {
+        if (line["type"] != "log") continue;
+        EXPECT_FALSE(line["text"].get<std::string>().starts_with("order ")) << line["text"];
+    }
+    const std::vector<json> seen = later.dumps();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(label(seen[0]), "Status : Available");
+    // The rifle's slot in the level (27) is the one weapon carried.
+    std::vector<size_t> carried;
+    const json& have = component(seen[1], "weaponselector")["fields"]["HaveWeapons"];
+    for (size_t i = 0; i < have.size(); ++i) {
+        if (have[i].get<bool>()) carried.push_back(i);
+    }
+    EXPECT_EQ(carried, std::vector<size_t>{27});
+    fs::remove_all(later.dir);
+}
+
 // A level started from the menu and won: the completion panel brings the small banner and an
 // interstitial, as the pause does.
 TEST(GameScene, TheEndOfALevelShowsABannerAndAnInterstitial) {
