@@ -99,7 +99,16 @@ GLuint upload_texture(const Texture& t, float anisotropy) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (t.smooth) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Mipmaps made here rather than by glGenerateMipmap: a software rasteriser compiles a
+        // shader for that on first use, a fifth of a second before the first frame.
+        Texture level;
+        const Texture* above = &t;
+        for (GLint i = 1; above->width > 1 || above->height > 1; ++i) {
+            level = half_size(*above);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.pixels.data());
+            above = &level;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const float most = anisotropy > 1 ? supported_anisotropy() : 1;
