@@ -393,6 +393,100 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
     fs::remove_all(run.dir);
 }
 
+// Level 2 won by playing it with the M44-SNIPER: a few steps out of the start's cover bring the tower
+// sniper into view through the gap in its rail; aimed shots take him and then the rocket soldier at
+// his sandbags; a walk north opens the gate's sandbags, where the wave's shotgunner takes cover, and
+// the wave's rifleman is shot where he stops beside the player. Only drags, the stick and the HUD's
+// buttons: no call reaches a soldier. The drags were measured with the look sensitivities at 0.5 and
+// without touch aim assist (which would slow them over a soldier).
+TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
+    const GameRun run = run_game("fight2", R"(
+{"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_2"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"look","dx":0,"dy":0,"for":0.3,"after":1.05}
+{"do":"look","dx":106.8,"dy":-1.2,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"stick","x":0,"y":25,"for":1.85,"after":0.5}
+{"do":"look","dx":-97.1,"dy":10.8,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim","after":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":0.5}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Levels/Level_2/Enemy","after":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim"}
+{"do":"look","dx":-1.1,"dy":-10.3,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"stick","x":0,"y":25,"for":1.2,"after":0.5}
+{"do":"look","dx":11.0,"dy":0.8,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"stick","x":0,"y":25,"for":3.63,"after":0.5}
+{"do":"look","dx":-117.5,"dy":-4.7,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim","after":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":0.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Levels/Level_2/Enemy[1]","after":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim"}
+{"do":"tap","path":"Canvas/HUD/Controls/Reload"}
+{"do":"look","dx":148.2,"dy":4.5,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"stick","x":0,"y":25,"for":1.79,"after":0.5}
+{"do":"look","dx":-137.5,"dy":-1.8,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim","after":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":8.0}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Levels/Level_2/Enemy[3]","after":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim"}
+{"do":"look","dx":266.2,"dy":-10.0,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim","after":9.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":0.5}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Levels/Level_2/Enemy[2]","after":0.5}
+{"do":"dump","component":"Game_Controller"}
+{"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.5}
+{"do":"quit"}
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+{"do":"set_pref","key":"Unlocked_Levels","int":1}
+{"do":"set_pref","key":"Cash","int":1500}
+{"do":"set_pref","key":"Status: M44-SNIPER","string":"Equipped"}
+{"do":"set_pref","key":"X_Val","float":0.5}
+{"do":"set_pref","key":"Y_Val","float":0.5}
+{"do":"set_pref","key":"Aim_Assist","int":0}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 6u) << run.output;
+    const char* const soldiers[] = {"the tower sniper", "the rocket soldier", "the wave's shotgunner",
+                                    "the wave's rifleman"};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(component(dumps[k], "Enemy_Controller")["fields"]["E_Health"], 0.0) << soldiers[k];
+        EXPECT_TRUE(component(dumps[k], "Enemy_Controller")["fields"]["Death"].get<bool>()) << soldiers[k];
+    }
+    const json& mission = component(dumps[4], "Game_Controller")["fields"];
+    EXPECT_EQ(mission["Total_No_ofEnemies"], 4);
+    EXPECT_EQ(mission["Total_EKilled"], 4);
+    EXPECT_FALSE(mission["GF_Chk"].get<bool>()) << "the player lived";
+    EXPECT_TRUE(dumps[5]["active"].get<bool>()) << "the completion panel";
+    const std::vector<json> unlocks = run.writes("Unlocked_Levels");
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_EQ(unlocks[0]["value"], 2);
+    fs::remove_all(run.dir);
+}
+
 // A fresh install: PLAY leads to the weapons panel, whose PLAY ends the first run and starts level 1.
 // Later, the level chosen in the menu is the one that starts.
 TEST(GameScene, TheMenuStartsTheChosenLevel) {
