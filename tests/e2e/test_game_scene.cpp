@@ -697,8 +697,7 @@ TEST(GameScene, LowMemoryInTheMenuDropsTheLevelsAssetsAndTheLevelReadsThemAgain)
 {"do":"tap","path":"Canvas/Paused_Panel/Box/Home","after":0.3}
 {"do":"app","event":"low_memory","after":0.5}
 {"do":"tap","path":"Canvas/Main_Panel/Play","after":0.2}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"screenshot","file":"@OUT@/again.png","after":1.0}
+)" + kTutorial + R"({"do":"screenshot","file":"@OUT@/again.png","after":1.0}
 {"do":"quit"}
 )");
     ASSERT_EQ(run.exit_code, 0) << run.output;
