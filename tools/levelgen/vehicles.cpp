@@ -559,6 +559,24 @@ void add_vehicles(Files& files) {
     files.add(kTankShell, tank_shell());
 }
 
+// The helipad's middle is (40, 36); the yard's trucks stand at z 16 and its jeeps at z 27, with the
+// fuel tank at x 26; the barracks end at x -34 and the first bunker starts at x -15.5.
+std::vector<V3> helipad_circuit() {
+    return {{30, 14, 30}, {44, 16, 42}, {50, 14, 28}, {34, 14, 22}};
+}
+
+std::vector<V3> warship_circuit() {
+    return {{24, 18, 30}, {40, 20, 50}, {58, 18, 34}, {40, 18, 18}};
+}
+
+std::vector<V3> yard_patrol() {
+    return {{18, 0, 22.5}, {2, 0, 22.5}};
+}
+
+std::vector<V3> deployer_route() {
+    return {{-22, 0, 34}, {-18, 0, 22}, {-10, 0, 13}};
+}
+
 std::string place_helicopter(Obj& level, const std::string& level_path, int index, const HeliPlacement& p) {
     if (p.circuit.empty()) throw std::invalid_argument("place_helicopter: a helicopter needs a circuit");
     const std::string prefix = "Heli_" + std::to_string(index) + "_Point_";
