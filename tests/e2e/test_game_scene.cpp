@@ -587,6 +587,40 @@ TEST(GameScene, TheBackgroundPausesIntoThePausePanelAndTheSystemsQuitEndsCleanly
     fs::remove_all(run.dir);
 }
 
+// Low memory in the menu, after a level was left for it: what only the level used is dropped (it
+// can be read again), and the level started again reads it and looks as it did the first time.
+TEST(GameScene, LowMemoryInTheMenuDropsTheLevelsAssetsAndTheLevelReadsThemAgain) {
+    const GameRun run = run_game("low-memory", R"(
+{"do":"screenshot","file":"@OUT@/first.png","at":1.0}
+{"do":"tap","path":"Canvas/HUD/Controls/Pause"}
+{"do":"tap","path":"Canvas/Paused_Panel/Box/Home","after":0.3}
+{"do":"app","event":"low_memory","after":0.5}
+{"do":"tap","path":"Canvas/Main_Panel/Play","after":0.2}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"screenshot","file":"@OUT@/again.png","after":1.0}
+{"do":"quit"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    EXPECT_EQ(scene_loads(run), (std::vector<int>{1, 0, 1}));
+    int assets = -1;
+    const std::regex released("app: released ([0-9]+) assets, [0-9]+ sound buffers and [0-9]+ GPU copies");
+    for (const json& line : run.trace) {
+        std::smatch m;
+        const std::string text = line.value("text", "");
+        if (line["type"] == "log" && std::regex_match(text, m, released)) assets = std::stoi(m[1]);
+    }
+    EXPECT_GT(assets, 0) << run.output;
+
+    const engine::Texture first = engine::load_image(run.dir / "first.png");
+    const engine::Texture again = engine::load_image(run.dir / "again.png");
+    ASSERT_EQ(first.pixels.size(), again.pixels.size());
+    double difference = 0;
+    for (size_t i = 0; i < first.pixels.size(); ++i) difference += std::abs(first.pixels[i] - again.pixels[i]);
+    EXPECT_LT(difference / first.pixels.size(), 2.0) << "the level reads back as it was";
+    fs::remove_all(run.dir);
+}
+
 // In the menu there is no level to pause: only the sound stops, and the menu runs on.
 TEST(GameScene, TheBackgroundInTheMenuOnlyStopsTheSound) {
     const GameRun run = run_game("lifecycle-menu", R"(
