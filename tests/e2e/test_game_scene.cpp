@@ -16,111 +16,14 @@
 
 #include "engine/prefs/prefs.h"
 #include "engine/render/texture.h"
+#include "game_run.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct GameRun {
-    int exit_code = -1;
-    std::vector<json> trace;
-    std::string output;
-    fs::path dir;
-
-    // The dumps in the order the script asked for them.
-    std::vector<json> dumps() const {
-        std::vector<json> out;
-        for (const json& line : trace) {
-            if (line["type"] == "dump") out.push_back(line["dump"]);
-        }
-        return out;
-    }
-    // The game clock of the k-th dump.
-    double dump_time(size_t k) const {
-        for (const json& line : trace) {
-            if (line["type"] == "dump" && k-- == 0) return line["t"].get<double>();
-        }
-        return -1;
-    }
-    // Every value written to a preference key, in order.
-    std::vector<json> writes(const std::string& key) const {
-        std::vector<json> out;
-        for (const json& line : trace) {
-            if (line["type"] == "pref" && line["key"] == key) out.push_back(line);
-        }
-        return out;
-    }
-    bool logged(const std::string& text) const {
-        for (const json& line : trace) {
-            if (line["type"] == "log" && line["text"] == text) return true;
-        }
-        return false;
-    }
-    // Errors and warnings: a scene that plays right logs neither.
-    std::vector<std::string> faults() const {
-        std::vector<std::string> out;
-        for (const json& line : trace) {
-            if (line["type"] == "log" && line.value("level", "") != "info") out.push_back(line["text"]);
-        }
-        return out;
-    }
-};
-
-// Runs the shooter headless on a scene (the game scene, level index 0 of a fresh store) with `script`.
-// A `saved` script runs first on the same store, as an earlier launch of the game that left it so.
-// `fresh` false: the store of the last run of that name stays, as a restart finds it.
-GameRun run_game(const std::string& name, const std::string& script, int scene = 1, const std::string& saved = "",
-                 bool fresh = true) {
-    GameRun run;
-    run.dir = fs::temp_directory_path() / ("e2e-game-" + name + "-" + std::to_string(::getpid()));
-    if (fresh) fs::remove_all(run.dir);
-    fs::create_directories(run.dir);
-    if (!saved.empty()) {
-        std::ofstream(run.dir / "saved.jsonl") << saved;
-        const std::string before = "SDL_VIDEODRIVER=offscreen SHOOTER_CONTENT=" CONTENT_DIR " " SHOOTER_BINARY
-                                   " --headless --scene 1 --prefs " + (run.dir / "p.sqlite").string() +
-                                   " --script " + (run.dir / "saved.jsonl").string() + " > /dev/null 2>&1";
-        EXPECT_EQ(std::system(before.c_str()), 0) << before;
-    }
-    std::ofstream(run.dir / "script.jsonl")
-        << std::regex_replace(script, std::regex("@OUT@"), run.dir.string());
-    const std::string cmd =
-        "SDL_VIDEODRIVER=offscreen SHOOTER_CONTENT=" CONTENT_DIR " " SHOOTER_BINARY
-        " --headless --scene " + std::to_string(scene) + " --seed 7 --width 1280 --height 720 --prefs " +
-        (run.dir / "p.sqlite").string() + " --script " + (run.dir / "script.jsonl").string() + " --trace " +
-        (run.dir / "trace.jsonl").string() + " > " + (run.dir / "out.txt").string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream t(run.dir / "trace.jsonl");
-    for (std::string line; std::getline(t, line);) run.trace.push_back(json::parse(line));
-    std::ifstream o(run.dir / "out.txt");
-    run.output.assign((std::istreambuf_iterator<char>(o)), {});
-    return run;
-}
-
-const json& component(const json& dump, const std::string& type) {
-    static const json none;
-    if (dump.contains("components")) {
-        for (const json& c : dump["components"]) {
-            if (c["type"] == type) return c;
-        }
-        return none;
-    }
-    return dump;  // a dump of one component
-}
-
-// The text of a dumped label.
-std::string label(const json& dump) { return component(dump, "Text")["fields"]["text"].get<std::string>(); }
-
-struct Pixel {
-    int r, g, b;
-};
-Pixel at(const engine::Texture& image, int x, int y_from_bottom) {
-    const int y = image.height - 1 - y_from_bottom;
-    const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
+using namespace e2e;
 
 TEST(GameScene, KillingLevelOnesTwoSoldiersCompletesItEightSecondsLaterWithItsCashAndTheUnlock) {
     const GameRun run = run_game("complete", R"(
@@ -681,6 +584,40 @@ TEST(GameScene, TheBackgroundPausesIntoThePausePanelAndTheSystemsQuitEndsCleanly
     EXPECT_LT(box.r + box.g + box.b, 90) << "the pause panel's dark box";
     EXPECT_GT(rule.r + rule.g + rule.b, 600) << "the rule under its title";
     EXPECT_GT(resume.g, resume.r + 15) << "the RESUME button";
+    fs::remove_all(run.dir);
+}
+
+// Low memory in the menu, after a level was left for it: what only the level used is dropped (it
+// can be read again), and the level started again reads it and looks as it did the first time.
+TEST(GameScene, LowMemoryInTheMenuDropsTheLevelsAssetsAndTheLevelReadsThemAgain) {
+    const GameRun run = run_game("low-memory", R"(
+{"do":"screenshot","file":"@OUT@/first.png","at":1.0}
+{"do":"tap","path":"Canvas/HUD/Controls/Pause"}
+{"do":"tap","path":"Canvas/Paused_Panel/Box/Home","after":0.3}
+{"do":"app","event":"low_memory","after":0.5}
+{"do":"tap","path":"Canvas/Main_Panel/Play","after":0.2}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"screenshot","file":"@OUT@/again.png","after":1.0}
+{"do":"quit"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    EXPECT_EQ(scene_loads(run), (std::vector<int>{1, 0, 1}));
+    int assets = -1;
+    const std::regex released("app: released ([0-9]+) assets, [0-9]+ sound buffers and [0-9]+ GPU copies");
+    for (const json& line : run.trace) {
+        std::smatch m;
+        const std::string text = line.value("text", "");
+        if (line["type"] == "log" && std::regex_match(text, m, released)) assets = std::stoi(m[1]);
+    }
+    EXPECT_GT(assets, 0) << run.output;
+
+    const engine::Texture first = engine::load_image(run.dir / "first.png");
+    const engine::Texture again = engine::load_image(run.dir / "again.png");
+    ASSERT_EQ(first.pixels.size(), again.pixels.size());
+    double difference = 0;
+    for (size_t i = 0; i < first.pixels.size(); ++i) difference += std::abs(first.pixels[i] - again.pixels[i]);
+    EXPECT_LT(difference / first.pixels.size(), 2.0) << "the level reads back as it was";
     fs::remove_all(run.dir);
 }
 
