@@ -462,6 +462,29 @@ TEST(ShooterBinary, WindowedRunEndsAfterItsSecondsWithItsScreenshot) {
     EXPECT_TRUE(fs::exists(shot));
 }
 
+// Opening the system's sound output tries OpenAL's drivers one by one; on a machine without a sound
+// card each failure printed its own lines. The player sees one line about sound, whichever it is.
+TEST(ShooterBinary, OpeningTheSoundOutputPrintsOneLineAboutIt) {
+    TempDir dir;
+    const fs::path out = dir.path / "out.txt";
+    const std::string cmd = "ALSOFT_DRIVERS=alsa,oss SDL_VIDEODRIVER=offscreen timeout 60 " +
+                            std::string(SHOOTER_BINARY) + " --frames 2 --width 320 --height 180 --prefs " +
+                            (dir.path / "p.sqlite").string() + " > " + out.string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    std::vector<std::string> sound;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("audio") != std::string::npos || line.find("ALSA") != std::string::npos ||
+            line.find("AL lib") != std::string::npos)
+            sound.push_back(line);
+    }
+    ASSERT_EQ(sound.size(), 1u) << testing::PrintToString(sound);
+    EXPECT_TRUE(sound[0].find("runs silent") != std::string::npos || sound[0].find("playing through") != std::string::npos)
+        << sound[0];
+}
+
 // Baking the navigation meshes (android/tools/host-stage): with SHOOTER_NAV_CACHE every build of
 // the game scene is saved there, however fast, and the next run loads it instead of building.
 // The build's baked meshes go into an empty cache folder on start, and the level loads its mesh from
