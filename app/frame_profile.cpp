@@ -30,9 +30,13 @@ double median(std::vector<double> values) {
 
 FrameProfiler::FrameProfiler(engine::World& world) : world_(world) {
     world_.set_profiling(true);
-    // A load that finishes inside a frame makes that frame a loading one; one finished between
-    // frames (the first scene) leaves the next frame to play.
-    hook_ = world_.add_hook(engine::Phase::SceneLoaded, [this] { switched_ |= in_frame_; });
+    // A load that finishes inside a frame makes that frame a loading one. One finished between
+    // frames (the first scene) makes the next frame so: it runs the new objects' start(), which a
+    // load through the loader runs in its switching frame.
+    hook_ = world_.add_hook(engine::Phase::SceneLoaded, [this] {
+        switched_ = true;
+        loaded_between_frames_ = !in_frame_;
+    });
 }
 
 FrameProfiler::~FrameProfiler() {
@@ -42,7 +46,8 @@ FrameProfiler::~FrameProfiler() {
 
 void FrameProfiler::begin_frame() {
     in_frame_ = true;
-    switched_ = false;
+    switched_ = loaded_between_frames_;
+    loaded_between_frames_ = false;
     began_ = now_ms();
 }
 
