@@ -31,7 +31,8 @@ public:
 private:
     struct Frame {
         uint64_t number = 0;
-        double ms = 0;  // the whole frame: the world's step and drawing
+        double ms = 0;      // the whole frame: the world's step and drawing
+        double cpu_ms = 0;  // the process's processor time in it, every thread's
         double parts[engine::FrameProfile::kParts + 1] = {};  // the world's parts, then drawing
         bool switched = false;  // a scene switched in it
     };
@@ -41,6 +42,7 @@ private:
     bool switched_ = false;
     bool loaded_between_frames_ = false;  // the next frame starts the scene loaded before it
     double began_ = 0;
+    double began_cpu_ = 0;
     std::vector<Frame> frames_;
 };
 

@@ -476,11 +476,13 @@ TEST(ShooterBinary, TheProfileTimesEveryFrameByPartAndSetsTheSceneStartApart) {
             parts += f["parts"][part].get<double>();
         }
         EXPECT_GT(f["ms"].get<double>(), 0);
+        EXPECT_GE(f["cpu_ms"].get<double>(), 0);
         EXPECT_LE(parts, f["ms"].get<double>() + 1e-3) << "frame " << i + 1;
     }
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("profile: 19 frames of play"), std::string::npos) << text;
+    EXPECT_NE(text.find("profile: processor time, median"), std::string::npos) << text;
     EXPECT_NE(text.find("profile: 1 frames switching scenes"), std::string::npos) << text;
 }
 
