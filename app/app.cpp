@@ -66,8 +66,8 @@ App::App(Options options) : options_(std::move(options)) {
     }
     display_.override_dpi(options_.dpi);
     display_.apply(world_.extension<engine::Screen>(), nullptr);
-    lifecycle_ = std::make_unique<AppLifecycle>(world_, [this] {
-        if (renderer_) renderer_->release_unused();
+    lifecycle_ = std::make_unique<AppLifecycle>(world_, [this]() -> size_t {
+        return renderer_ ? renderer_->release_unused() : 0;
     });
     engine::Input::of(world_).set_map(engine::InputMap::load(content.root() / "input.json"));
     // The UI's events hook in after the input's before the first frame, so a finger down in the
