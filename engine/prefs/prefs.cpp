@@ -444,6 +444,9 @@ void Prefs::refresh_backup() {
                       " holds; the backup is kept as it is");
             return;
         }
+        // Nothing changed since the backup was taken: copying and syncing it again would only
+        // cost the launch its time.
+        if (in_backup == values_) return;
     }
     const std::string tmp = backup + ".tmp";
     remove_quietly(tmp);

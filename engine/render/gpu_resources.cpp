@@ -99,7 +99,16 @@ GLuint upload_texture(const Texture& t, float anisotropy) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (t.smooth) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Mipmaps made here rather than by glGenerateMipmap: a software rasteriser compiles a
+        // shader for that on first use, a fifth of a second before the first frame.
+        Texture level;
+        const Texture* above = &t;
+        for (GLint i = 1; above->width > 1 || above->height > 1; ++i) {
+            level = half_size(*above);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.pixels.data());
+            above = &level;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const float most = anisotropy > 1 ? supported_anisotropy() : 1;
@@ -145,17 +154,19 @@ GLuint GpuCache::texture(const std::shared_ptr<const Texture>& texture) {
     return id;
 }
 
-void GpuCache::prune() {
-    std::erase_if(meshes_, [](const auto& e) { return e.second.source.expired(); });
+size_t GpuCache::prune() {
+    size_t freed = std::erase_if(meshes_, [](const auto& e) { return e.second.source.expired(); });
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {
             glDeleteTextures(1, &it->second.id);
             texture_bytes_ -= it->second.bytes;
             it = textures_.erase(it);
+            ++freed;
         } else {
             ++it;
         }
     }
+    return freed;
 }
 
 }  // namespace engine

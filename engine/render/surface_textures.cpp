@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace engine::procedural {
 
@@ -17,12 +20,20 @@ float unit(uint32_t h) {
 float lattice_noise(float u, float v, int cx, int cy, uint32_t seed) {
     const float fx = u * cx, fy = v * cy;
     const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-    auto at = [&](int x, int y) { return unit(hash2(((x % cx) + cx) % cx, ((y % cy) + cy) % cy, seed)); };
+    // The four corners' lattice points, wrapped once each way.
+    auto wrap = [](int i, int n) {
+        const int w = i % n;
+        return w < 0 ? w + n : w;
+    };
+    const int x0 = wrap(ix, cx), y0 = wrap(iy, cy);
+    const int x1 = x0 + 1 == cx ? 0 : x0 + 1, y1 = y0 + 1 == cy ? 0 : y0 + 1;
+    const float c00 = unit(hash2(x0, y0, seed)), c10 = unit(hash2(x1, y0, seed));
+    const float c01 = unit(hash2(x0, y1, seed)), c11 = unit(hash2(x1, y1, seed));
     float tx = fx - ix, ty = fy - iy;
     tx = tx * tx * (3 - 2 * tx);
     ty = ty * ty * (3 - 2 * ty);
-    const float top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
-    const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
+    const float top = c00 + (c10 - c00) * tx;
+    const float bottom = c01 + (c11 - c01) * tx;
     return top + (bottom - top) * ty;
 }
 
@@ -112,20 +123,43 @@ Sample sample(Surface s, float u, float v, uint32_t seed) {
     return {0.5f, 0};
 }
 
+// Runs row(y) for every y below `rows`, in bands on worker threads: each pixel depends only on
+// its own place, and a level's surfaces are generated while the player waits for the first frame.
+template <class Row>
+void for_each_row(int rows, const Row& row) {
+    constexpr int kRowsPerBand = 16;
+    const int bands = std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()), 8), 1,
+                                 std::max(1, rows / kRowsPerBand));
+    auto band = [&](int b) {
+        for (int y = rows * b / bands; y < rows * (b + 1) / bands; ++y) row(y);
+    };
+    std::vector<std::thread> workers;
+    for (int b = 1; b < bands; ++b) {
+        try {
+            workers.emplace_back(band, b);
+        } catch (const std::system_error&) {
+            band(b);  // no thread to be had: this one does the band
+        }
+    }
+    band(0);
+    for (std::thread& w : workers) w.join();
+}
+
 }  // namespace
 
 std::vector<float> surface_height(Surface surface, int size, uint32_t seed) {
     std::vector<float> h(static_cast<size_t>(size) * size);
-    for (int y = 0; y < size; ++y)
+    for_each_row(size, [&](int y) {
         for (int x = 0; x < size; ++x)
             h[static_cast<size_t>(y) * size + x] =
                 std::clamp(sample(surface, (x + 0.5f) / size, (y + 0.5f) / size, seed).height, 0.0f, 1.0f);
+    });
     return h;
 }
 
 Texture surface_color(Surface surface, int size, Color a, Color b, uint32_t seed) {
     Texture t(size, size);
-    for (int y = 0; y < size; ++y) {
+    for_each_row(size, [&](int y) {
         for (int x = 0; x < size; ++x) {
             const Sample s = sample(surface, (x + 0.5f) / size, (y + 0.5f) / size, seed);
             const float k = std::clamp(s.wear, 0.0f, 1.0f);
@@ -134,21 +168,21 @@ Texture surface_color(Surface surface, int size, Color a, Color b, uint32_t seed
             t.set(x, y, {(a.r + (b.r - a.r) * k) * lift, (a.g + (b.g - a.g) * k) * lift,
                          (a.b + (b.b - a.b) * k) * lift, 1});
         }
-    }
+    });
     t.repeat = true;
     return t;
 }
 
 Texture cloud_noise(int size, uint32_t seed) {
     Texture t(size, size);
-    for (int y = 0; y < size; ++y) {
+    for_each_row(size, [&](int y) {
         for (int x = 0; x < size; ++x) {
             const float v = fbm((x + 0.5f) / size, (y + 0.5f) / size, 4, 4, 5, seed);
             // Stretched so cover thresholds fall across the whole range.
             const float k = std::clamp((v - 0.25f) * 2.0f, 0.0f, 1.0f);
             t.set(x, y, {k, k, k, 1});
         }
-    }
+    });
     t.repeat = true;
     return t;
 }
@@ -160,14 +194,14 @@ Texture normal_map(const std::vector<float>& height, int size, float strength) {
     };
     // Slopes per texel, scaled so the strength means about the same at any size.
     const float k = strength * static_cast<float>(size) / 64.0f;
-    for (int y = 0; y < size; ++y) {
+    for_each_row(size, [&](int y) {
         for (int x = 0; x < size; ++x) {
             const float dx = (h(x + 1, y) - h(x - 1, y)) * 0.5f * k;
             const float dy = (h(x, y + 1) - h(x, y - 1)) * 0.5f * k;
             const float len = std::sqrt(dx * dx + dy * dy + 1);
             t.set(x, y, {0.5f - 0.5f * dx / len, 0.5f - 0.5f * dy / len, 0.5f + 0.5f / len, 1});
         }
-    }
+    });
     t.repeat = true;
     return t;
 }

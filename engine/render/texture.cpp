@@ -49,6 +49,25 @@ Color Texture::get(int x, int y) const {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
+Texture half_size(const Texture& t) {
+    Texture half;
+    half.width = std::max(1, t.width / 2);
+    half.height = std::max(1, t.height / 2);
+    half.repeat = t.repeat;
+    half.smooth = t.smooth;
+    half.pixels.resize(static_cast<size_t>(half.width) * half.height * 4);
+    for (int y = 0; y < half.height; ++y) {
+        const int y0 = std::min(2 * y, t.height - 1), y1 = std::min(2 * y + 1, t.height - 1);
+        for (int x = 0; x < half.width; ++x) {
+            const int x0 = std::min(2 * x, t.width - 1), x1 = std::min(2 * x + 1, t.width - 1);
+            const uint8_t *a = t.at(x0, y0), *b = t.at(x1, y0), *c = t.at(x0, y1), *d = t.at(x1, y1);
+            uint8_t* out = &half.pixels[(static_cast<size_t>(y) * half.width + x) * 4];
+            for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    }
+    return half;
+}
+
 namespace procedural {
 
 uint32_t hash2(int x, int y, uint32_t seed) {

@@ -30,6 +30,10 @@ struct Texture {
     const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
+// The next mipmap level: half the size each way (at least a pixel), each pixel the mean of the
+// 2 x 2 it covers (an odd side drops its last row or column; a side of one stays one).
+Texture half_size(const Texture& t);
+
 // Procedural pictures; the art is made from these.
 namespace procedural {
 // A well-mixed hash of a lattice point, the same for the same seed: the noises' randomness.

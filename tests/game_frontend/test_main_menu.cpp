@@ -387,6 +387,7 @@ TEST(MainMenu, SettingsControlsShowAndSaveTheirKeys) {
     MenuScene menu([](engine::Prefs& p) {
         later_run(p);
         p.set_int(keys::Frame_Cap, 0);
+        p.set_int(keys::Aim_Assist, 2);
         p.set_float(keys::X_Val, 0.7f);
     });
     menu.tap(kMainPanel + "Settings");
@@ -404,8 +405,15 @@ TEST(MainMenu, SettingsControlsShowAndSaveTheirKeys) {
     EXPECT_EQ(menu.text(kSettings + "Difficulty/Label"), "DIFFICULTY: HARD");
     menu.tap(kSettings + "Graphics");
     EXPECT_EQ(menu.prefs.get_int(keys::Graphics_Quality, -1), 0);
-    menu.tap(kSettings + "Aim_Assist");
-    EXPECT_EQ(menu.prefs.get_int(keys::Aim_Assist, -1), 0);
+    // Aim assist offers every strength the firearms read, the saved high included.
+    EXPECT_EQ(menu.text(kSettings + "Aim_Assist/Label"), "AIM ASSIST: HIGH");
+    std::vector<std::pair<int, std::string>> assists;
+    for (int i = 0; i < 3; ++i) {
+        menu.tap(kSettings + "Aim_Assist");
+        assists.emplace_back(menu.prefs.get_int(keys::Aim_Assist, -1), menu.text(kSettings + "Aim_Assist/Label"));
+    }
+    EXPECT_EQ(assists, (std::vector<std::pair<int, std::string>>{
+                           {0, "AIM ASSIST: OFF"}, {1, "AIM ASSIST: LOW"}, {2, "AIM ASSIST: HIGH"}}));
 
     // Sliders: the saved value (or the HUD's 0.4 for the look) on opening; no write until moved.
     engine::Slider& look_x = *menu.at(kSettings + "Look_X/Slider").get_component<engine::Slider>();

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -81,6 +82,26 @@ TEST_F(OpenTest, BackupIsNotRefreshedFromAStoreHoldingLess) {
         EXPECT_TRUE(log.contains("lacks 1 of the keys its backup " + db + ".bak holds")) << lines(log);
     }
     EXPECT_EQ(backup(), kNewest);
+}
+
+// A launch after which nothing changed leaves the backup as it is (no copy, no sync on the way
+// to the first frame); the first launch after a change takes a new one.
+TEST_F(OpenTest, BackupIsRewrittenOnlyWhenTheStoreChanged) {
+    make_store();
+    { Prefs p(db); }  // the backup now holds kNewest
+    const std::string bak = db + ".bak";
+    const auto inode_of = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const ino_t taken = inode_of(bak);
+    ASSERT_NE(taken, ino_t{0});
+    { Prefs p(db); }
+    EXPECT_EQ(inode_of(bak), taken) << "an unchanged store leaves its backup alone";
+    { Prefs(db).set_int("Cash", 100); }
+    { Prefs p(db); }
+    EXPECT_NE(inode_of(bak), taken) << "a changed store takes a new backup";
+    EXPECT_EQ(Prefs(bak).get_int("Cash"), 100);
 }
 
 // What the OS does to a file the game may not write or read, through a VFS so

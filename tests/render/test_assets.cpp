@@ -225,4 +225,53 @@ TEST(Surfaces, EveryKindTilesAndItsNormalMapFollowsItsHeight) {
     }
 }
 
+// Surfaces are generated in bands of rows on worker threads: at any size, even or not a
+// multiple of a band, every pixel is written (a pixel left out keeps the alpha 0 it starts with).
+TEST(Surfaces, EveryPixelIsGeneratedWhateverTheSize) {
+    using engine::procedural::Surface;
+    for (int size : {1, 17, 64, 100, 256}) {
+        const engine::Texture colour = engine::procedural::surface_color(Surface::Concrete, size, {1, 1, 1, 1}, {0, 0, 0, 1}, 5);
+        const engine::Texture normals =
+            engine::procedural::normal_map(engine::procedural::surface_height(Surface::Sand, size, 5), size, 1);
+        int missing = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) missing += (colour.at(x, y)[3] != 255) + (normals.at(x, y)[3] != 255);
+        EXPECT_EQ(missing, 0) << "size " << size;
+    }
+}
+
+// Mipmaps are made on the CPU: each level's pixel the rounded mean of the 2 x 2 above it.
+TEST(Mipmaps, HalfSizeAveragesEachTwoByTwo) {
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<uint8_t> red;  // the red channel, top row first; the others copy it
+        int half_w, half_h;
+        std::vector<uint8_t> half_red;
+    };
+    const Case cases[] = {
+        {"2x2 to one", 2, 2, {0, 4, 8, 12}, 1, 1, {6}},
+        {"rounded to nearest", 2, 2, {0, 0, 0, 3}, 1, 1, {1}},
+        {"4x2 to 2x1", 4, 2, {10, 20, 200, 200, 30, 40, 100, 100}, 2, 1, {25, 150}},
+        {"a column of four", 1, 4, {0, 10, 100, 110}, 1, 2, {5, 105}},
+        {"odd side drops its last column", 3, 1, {10, 20, 250}, 1, 1, {15}},
+        {"one pixel stays one", 1, 1, {77}, 1, 1, {77}},
+    };
+    for (const Case& c : cases) {
+        engine::Texture t(c.w, c.h);
+        t.repeat = true;
+        for (int i = 0; i < c.w * c.h; ++i)
+            for (int ch = 0; ch < 4; ++ch) t.pixels[static_cast<size_t>(i) * 4 + ch] = c.red[static_cast<size_t>(i)];
+        const engine::Texture half = engine::half_size(t);
+        ASSERT_EQ(half.width, c.half_w) << c.name;
+        ASSERT_EQ(half.height, c.half_h) << c.name;
+        EXPECT_TRUE(half.repeat && half.smooth) << c.name << ": the texture's sampling carries over";
+        std::vector<uint8_t> red;
+        for (int y = 0; y < half.height; ++y)
+            for (int x = 0; x < half.width; ++x) red.push_back(half.at(x, y)[0]);
+        EXPECT_EQ(red, c.half_red) << c.name;
+        EXPECT_EQ(half.at(0, 0)[3], c.half_red[0]) << c.name << ": alpha is averaged too";
+    }
+}
+
 }  // namespace

@@ -278,7 +278,7 @@ Obj settings_panel() {
     b.child(choice("Battery_Saver", left, -200, "Battery_Saver", {0, 1}, {"OFF", "ON"}, 0, "BATTERY SAVER: "));
     b.child(choice("Graphics", right, 165, "Graphics_Quality", {0, 1, 2}, {"LOW", "MEDIUM", "HIGH"}, 2,
                    "GRAPHICS: "));
-    b.child(choice("Aim_Assist", right, 105, "Aim_Assist", {1, 0}, {"ON", "OFF"}, 1, "AIM ASSIST: "));
+    b.child(choice("Aim_Assist", right, 105, "Aim_Assist", {0, 1, 2}, {"OFF", "LOW", "HIGH"}, 1, "AIM ASSIST: "));
     b.child(choice("Colour_Safe", right, 45, "Colour_Safe", {0, 1}, {"OFF", "ON"}, 0, "COLOUR-SAFE MARKERS: "));
     b.child(choice("Camera_Shake", right, -15, "Camera_Shake", {1, 0}, {"ON", "OFF"}, 1, "CAMERA SHAKE: "));
     b.child(choice("Aim_Mode", right, -80, "Aim_Hold", {0, 1}, {"TAP", "HOLD"}, 0, "AIM: "));
