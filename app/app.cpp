@@ -76,6 +76,12 @@ App::App(Options options) : options_(std::move(options)) {
     configure_nav_cache(world_);
     connect_script_driver();
     if (!options_.script.empty()) script_.emplace(load_script(options_.script), world_, trace_.get(), driver_);
+    if (options_.bot) {
+        bot::Options how;
+        how.last_level = *options_.bot - 1;
+        how.tries = options_.bot_tries;
+        bot_ = std::make_unique<bot::Player>(world_, driver_, how);
+    }
     // Headless runs switch scenes on the same frame every time.
     content.scenes().set_wait_for_reading(options_.headless);
     if (options_.profile) profiler_ = std::make_unique<FrameProfiler>(world_);
@@ -174,6 +180,13 @@ bool App::frame(double now, float dt, double frame_end) {
         script_->tick(now, frame_end);
         if (auto code = script_->quit_code()) {
             exit_code_ = *code;
+            return false;
+        }
+    }
+    if (bot_) {
+        bot_->tick(now, dt);
+        if (bot_->finished()) {
+            exit_code_ = bot_->exit_code();
             return false;
         }
     }

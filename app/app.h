@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/automation/runner.h"
+#include "app/bot/bot.h"
 #include "app/display.h"
 #include "app/options.h"
 #include "app/quality.h"
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<Trace> trace_;
     uint64_t clock_start_ = 0;  // performance counter when the window's loop began
     std::optional<ScriptRunner> script_;
+    std::unique_ptr<bot::Player> bot_;
     ScriptDriver driver_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<engine::GlContext> offscreen_;  // headless screenshots

@@ -52,6 +52,12 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
             std::string error;
             return engine::SandboxConfig::parse(list, &error) ? std::string() : error;
         });
+    cli.add_option("--bot", o.bot,
+                   "A bot plays the game from its first screen through the on-screen controls, levels 1 to N, "
+                   "printing each level's result; exit code 0 when it won them all")
+        ->check(CLI::Range(1, 10));
+    cli.add_option("--bot-tries", o.bot_tries, "Tries per level before the bot gives up (default 5)")
+        ->check(CLI::Range(1, 100));
     cli.add_option("--dt", o.dt,
                    "Frame time of the headless run in seconds (0.001 to 0.5; the game's clock takes at most 1/3 s a frame)")
         ->check(kFinite)

@@ -24,6 +24,8 @@ struct Options {
     std::string quality;  // "low", "medium", "high"; empty: the saved "Graphics_Quality", else chosen for the device
     bool profile = false;        // time each frame's parts; a summary at the end, each frame in the trace
     bool list_controls = false;  // print the object paths of the scene's controls and quit
+    std::optional<int> bot;  // the bot plays levels 1 to this from the first screen, then quits
+    int bot_tries = 5;       // tries per level before the bot gives the campaign up
     std::string sandbox;  // behaviours of the offline services (engine::SandboxConfig::parse); empty: the defaults
 };
 

@@ -1,0 +1,102 @@
+#pragma once
+// A player program: it plays the real game from its first screen through the
+// same inputs a person has (the move stick, drags on the look area, taps on the
+// on-screen buttons), seeing only what a person sees (eyes.h). In the menu it
+// taps its way into the next level; in a level it walks the map toward the
+// marks, aims at the soldiers it sees and fires, reloads, throws grenades at
+// groups, heals when hurt; at a level's end it notes the result and goes on,
+// or tries again after a loss.
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/automation/runner.h"
+#include "app/bot/eyes.h"
+
+namespace engine {
+class World;
+}
+
+namespace app::bot {
+
+struct LevelResult {
+    int index = 0;
+    bool won = false;
+    int tries = 0;         // tries it took (the winning one included)
+    double seconds = 0;    // game time of the try that ended it
+    int health = 0;        // per cent left at its end
+    int shots = 0;         // rounds spent, from the ammunition read-out
+    int on_target = 0;     // of them, fired with a soldier under the crosshair
+    std::string cash;      // the balance the end panel shows
+};
+
+struct Options {
+    int last_level = 9;  // plays from the first level the menu offers to this index
+    int tries = 5;       // per level before the campaign is given up
+    double try_seconds = 600;  // a try that lasts longer is left through the pause panel and counted lost
+    std::FILE* report = stdout;
+};
+
+class Player {
+  public:
+    Player(engine::World& world, ScriptDriver driver, Options options);
+
+    // Before each frame: look, decide, act. `now` is the app's clock, `dt` the frame's time.
+    void tick(double now, float dt);
+    bool finished() const { return finished_; }
+    // 0 when every level it was asked to play was won.
+    int exit_code() const;
+    const std::vector<LevelResult>& results() const { return results_; }
+
+  private:
+    // Hands.
+    void tap(const std::string& path);
+    void press_fire(bool down);
+    void move(engine::Vec2 offset);  // stick offset in pixels, y forward
+    void turn(engine::Vec2 drag);    // look drag in pixels this frame
+    void release_all();
+
+    void menu(const View& v);
+    void level(const View& v, float dt);
+    void fight(const View& v, const Sighting& target, float dt);
+    void seek(const View& v, float dt);
+    bool ended(const View& v);
+    void finish_try(bool won, const View& v, const std::string& panel);
+    // Turning the view toward a world point; returns the angle left, in degrees.
+    float face(const View& v, const engine::Vec3& point, float gain);
+    // Walking toward a world point along the navigation mesh, the view free.
+    void walk_to(const View& v, const engine::Vec3& goal);
+
+    engine::World& world_;
+    ScriptDriver driver_;
+    Options options_;
+    double now_ = 0, last_tap_ = -10;
+    bool finished_ = false;
+
+    // Hands' state.
+    bool stick_down_ = false, look_down_ = false, firing_ = false;
+    engine::Vec2 look_at_{0, 0};
+
+    // The level being played.
+    int level_ = 0;  // the index the bot goes for next
+    int tries_ = 0;
+    bool playing_ = false;
+    double try_start_ = 0;
+    int shots_ = 0, on_target_ = 0, last_clip_ = -1;
+    double reload_at_ = -10, switch_at_ = -10, grenade_at_ = -10, medkit_at_ = -10, strafe_at_ = 0;
+    float strafe_ = 1;
+    engine::Vec3 last_place_{0, 0, 0};
+    double stuck_check_ = 0, unstick_until_ = -1;
+    std::optional<engine::Vec3> goal_;
+    double goal_at_ = -10;
+    double seen_at_ = -10;
+    double ended_at_ = -1;
+    size_t first_run_step_ = 0;  // the armory's first-run steps tapped so far
+    // Its own dice, so the game's seeded randomness plays out as without it.
+    std::minstd_rand dice_{17};
+    std::vector<LevelResult> results_;
+};
+
+}  // namespace app::bot
