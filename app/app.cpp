@@ -235,7 +235,8 @@ int App::run_headless() {
     const float dt = options_.dt;
     const int frames = options_.frames.value_or(0);
     // Without --frames or --seconds a headless run ends with its script, or after one second.
-    const double seconds = options_.seconds.value_or(frames ? 0.0 : (script_ ? 3600.0 : 1.0));
+    const double seconds =
+        options_.seconds.value_or(frames ? 0.0 : bot_ ? 4 * 3600.0 : (script_ ? 3600.0 : 1.0));
     if (!frames && !options_.seconds) {
         engine::log::info(script_ ? "headless: no --frames or --seconds; running until the script ends (at most 3600 s)"
                                   : "headless: no --frames or --seconds; running 1 s of game time");
