@@ -215,7 +215,7 @@ void Player::finish_try(bool won, const View& v, const std::string& panel) {
     r.won = won;
     r.tries = tries_;
     r.seconds = world_.time().time - try_start_;
-    r.health = std::max(v.health, 0) * 10;
+    r.health = std::max(v.health, 0);
     r.shots = shots_;
     r.on_target = on_target_;
     r.cash = text_of(world_, panel + "/Box/Balance");
@@ -286,7 +286,7 @@ void Player::level(const View& v, float dt) {
     }
     last_clip_ = v.clip;
 
-    if (v.health >= 0 && v.health <= 4 && now_ - medkit_at_ > 3 && shown(world_, "Canvas/HUD/Controls/Medkit")) {
+    if (v.health >= 0 && v.health <= 40 && now_ - medkit_at_ > 3 && shown(world_, "Canvas/HUD/Controls/Medkit")) {
         tap("Canvas/HUD/Controls/Medkit");
         medkit_at_ = now_;
     }

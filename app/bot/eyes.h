@@ -38,7 +38,7 @@ struct View {
     engine::Vec3 forward{0, 0, 1};
     std::vector<Mark> marks;
     std::vector<Sighting> soldiers;  // nearest first
-    int health = -1;                 // the label's tenths of full health
+    int health = -1;                 // the label's per cent of full health
     int clip = -1, spare = -1;       // "clip / spare"; -1 when the label shows no rounds
     int grenades = 0;
     bool under_crosshair = false;  // a soldier right under the crosshair now
