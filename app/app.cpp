@@ -80,6 +80,7 @@ App::App(Options options) : options_(std::move(options)) {
         bot::Options how;
         how.last_level = *options_.bot - 1;
         how.tries = options_.bot_tries;
+        how.first_level = options_.bot_from - 1;
         bot_ = std::make_unique<bot::Player>(world_, driver_, how);
     }
     // Headless runs switch scenes on the same frame every time.

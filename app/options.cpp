@@ -56,6 +56,8 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
                    "A bot plays the game from its first screen through the on-screen controls, levels 1 to N, "
                    "printing each level's result; exit code 0 when it won them all")
         ->check(CLI::Range(1, 10));
+    cli.add_option("--bot-from", o.bot_from, "The first level the bot plays (default 1; the store must have it open)")
+        ->check(CLI::Range(1, 10));
     cli.add_option("--bot-tries", o.bot_tries, "Tries per level before the bot gives up (default 5)")
         ->check(CLI::Range(1, 100));
     cli.add_option("--dt", o.dt,

@@ -25,7 +25,8 @@ struct Options {
     bool profile = false;        // time each frame's parts; a summary at the end, each frame in the trace
     bool list_controls = false;  // print the object paths of the scene's controls and quit
     std::optional<int> bot;  // the bot plays levels 1 to this from the first screen, then quits
-    int bot_tries = 5;       // tries per level before the bot gives the campaign up
+    int bot_tries = 5;
+    int bot_from = 1;        // the first level it plays (the store must have it open)       // tries per level before the bot gives the campaign up
     std::string sandbox;  // behaviours of the offline services (engine::SandboxConfig::parse); empty: the defaults
 };
 

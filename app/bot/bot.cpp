@@ -52,12 +52,12 @@ std::string text_of(engine::World& world, const std::string& path) {
 }  // namespace
 
 Player::Player(engine::World& world, ScriptDriver driver, Options options)
-    : world_(world), driver_(std::move(driver)), options_(options) {}
+    : world_(world), driver_(std::move(driver)), options_(options), level_(options.first_level) {}
 
 int Player::exit_code() const {
     int won = 0;
     for (const LevelResult& r : results_) won += r.won;
-    return won == options_.last_level + 1 ? 0 : 1;
+    return won == options_.last_level - options_.first_level + 1 ? 0 : 1;
 }
 
 void Player::tap(const std::string& path) {
@@ -364,6 +364,24 @@ void Player::seek(const View& v, float) {
         const float side = best->at.x < centre.x ? -1.0f : 1.0f;
         turn({side * 6.0f, best->at.y > centre.y ? 0.5f : -0.5f});
         move({0, 0});
+        return;
+    }
+    // Up high and hidden (a sniper crouched behind a tower's rails): not under him, where the
+    // platform hides him, but at a distance where he shows when he stands up to fire; wait there
+    // with the view on him.
+    const auto above = look_at(world_, {best->at.x, best->at.y - 10});
+    if (above && above->point.y > v.eye.y + 1.5f) {
+        const engine::Vec3 base(above->point.x, 0, above->point.z);
+        const engine::Vec3 feet(v.eye.x, 0, v.eye.z);
+        const float d = glm::length(feet - base);
+        face(v, above->point - engine::Vec3(0, 0.3f, 0), 0.25f);
+        if (d > 14 && d < 26) {
+            move(engine::Vec2(strafe_ * 0.2f, 0) * kRun);
+            return;
+        }
+        const engine::Vec3 away = d > 0.5f ? (feet - base) / d : engine::Vec3(1, 0, 0);
+        const auto spot = world_.extension<engine::NavWorld>().sample_position(base + away * 20.0f, 6.0f);
+        if (spot) walk_to(v, spot->position);
         return;
     }
     // In view but hidden: go toward where the mark stands, along the mesh, a new path now and then.

@@ -33,9 +33,10 @@ struct LevelResult {
 };
 
 struct Options {
-    int last_level = 9;  // plays from the first level the menu offers to this index
+    int first_level = 0;  // the index it starts from (a store where the levels before it are open)
+    int last_level = 9;   // and the last it plays
     int tries = 5;       // per level before the campaign is given up
-    double try_seconds = 600;  // a try that lasts longer is left through the pause panel and counted lost
+    double try_seconds = 300;  // a try that lasts longer is left through the pause panel and counted lost
     std::FILE* report = stdout;
 };
 
@@ -80,7 +81,7 @@ class Player {
     engine::Vec2 look_at_{0, 0};
 
     // The level being played.
-    int level_ = 0;  // the index the bot goes for next
+    int level_ = 0;  // the index the bot goes for next (from Options::first_level)
     int tries_ = 0;
     bool playing_ = false;
     double try_start_ = 0;
