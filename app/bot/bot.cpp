@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -62,10 +63,12 @@ int Player::exit_code() const {
 
 void Player::tap(const std::string& path) {
     if (now_ - last_tap_ < 0.05) return;
+    if (std::getenv("SHOOTER_BOT_TAPS")) std::fprintf(stderr, "bot: tap %s\n", path.c_str());
     try {
         driver_.ui(path, UiAction::Tap);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Not there any more (the panel moved on under the finger): the next look decides again.
+        if (std::getenv("SHOOTER_BOT_TAPS")) std::fprintf(stderr, "bot: %s\n", e.what());
     }
     last_tap_ = now_;
 }
