@@ -176,10 +176,13 @@ void Player::tick(double now, float dt) {
         return;
     }
     if (v.in_level) {
+        menu_since_ = -1;
         level(v, dt);
     } else if (v.in_menu) {
         release_all();
-        menu(v);
+        // A moment for the screen to come up, as a person waits for it, before the first tap.
+        if (menu_since_ < 0) menu_since_ = now_;
+        if (now_ - menu_since_ > 0.5) menu(v);
     }
 }
 

@@ -94,7 +94,8 @@ class Player {
     double goal_at_ = -10;
     double seen_at_ = -10;
     double ended_at_ = -1;
-    size_t first_run_step_ = 0;  // the armory's first-run steps tapped so far
+    size_t first_run_step_ = 0;
+    double menu_since_ = -1;  // when the menu came up  // the armory's first-run steps tapped so far
     // Its own dice, so the game's seeded randomness plays out as without it.
     std::minstd_rand dice_{17};
     std::vector<LevelResult> results_;
