@@ -331,8 +331,10 @@ void Player::fight(const View& v, const Sighting& target, float) {
         strafe_ = -strafe_;
         strafe_at_ = now_ + 0.8 + std::uniform_real_distribution<double>(0, 1.2)(dice_);
     }
-    const float ahead = target.distance > 28 ? 0.8f : target.distance < 7 ? -0.6f : 0.0f;
-    move(engine::Vec2(strafe_ * 0.8f, ahead) * kRun);
+    // Hurt and facing several: give ground while firing, so they come out one by one.
+    const bool give_ground = v.health >= 0 && v.health < 50 && v.soldiers.size() >= 2;
+    const float ahead = give_ground ? -1.0f : target.distance > 28 ? 0.8f : target.distance < 7 ? -0.6f : 0.0f;
+    move(engine::Vec2(strafe_ * (give_ground ? 0.4f : 0.8f), ahead) * kRun);
 }
 
 void Player::seek(const View& v, float) {
