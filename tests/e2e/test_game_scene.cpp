@@ -25,6 +25,26 @@ namespace {
 
 using namespace e2e;
 
+// A new player's first run through the armory's tutorial, tap by tap from the weapons panel: buy and
+// equip "SMG", then "M-1911", buy a grenade, buy and equip the first medical kit, and PLAY, which the
+// tutorial lights at its last step.
+const std::string kTutorial = R"({"do":"tap","path":"Canvas/Weapons_Panel/Tabs/Primary_Weapon"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Message/Box/OK"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Panels/Panel_1/Item_8"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Message/Box/OK"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Panels/Panel_6/Item_31"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Count"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Message/Box/OK"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Message/Box/OK"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+)";
+
 TEST(GameScene, KillingLevelOnesTwoSoldiersCompletesItEightSecondsLaterWithItsCashAndTheUnlock) {
     const GameRun run = run_game("complete", R"(
 {"do":"dump","component":"Game_Controller","at":0.5}
@@ -177,8 +197,7 @@ TEST(GameScene, ALevelIsLeftByRestartNextAndHomeAndEachSceneItLandsInPlays) {
 {"do":"tap","path":"Canvas/HUD/Controls/Pause"}
 {"do":"tap","path":"Canvas/Paused_Panel/Box/Home","after":0.3}
 {"do":"tap","path":"Canvas/Main_Panel/Play","after":0.5}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"dump","component":"Game_Controller","after":0.5}
+)" + kTutorial + R"({"do":"dump","component":"Game_Controller","after":0.5}
 {"do":"dump","path":"Player/PlayerController"}
 {"do":"stick","x":0,"y":80,"for":1.0}
 {"do":"dump","path":"Player/PlayerController"}
@@ -212,9 +231,10 @@ TEST(GameScene, ALevelIsLeftByRestartNextAndHomeAndEachSceneItLandsInPlays) {
     // The failure paid 500, the win 1000: the landed-in scenes keep time running. The menu of a
     // first run then sets its 5000.
     const std::vector<json> cash = run.writes("Cash");
-    ASSERT_EQ(cash.size(), 3u);
+    ASSERT_EQ(cash.size(), 7u);
     EXPECT_EQ(cash[1]["value"], 1500 + 500 + 1000);
     EXPECT_EQ(cash[2]["value"], 5000);
+    EXPECT_EQ(cash[6]["value"], 5000 - 1500 - 800 - 300 - 1000) << "the tutorial's four purchases";
     // Played: the stick walks the player of the last scene forward.
     auto position = [](const json& dump) {
         const json& p = dump["position"];
@@ -234,6 +254,9 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
 {"do":"set_pref","key":"X_Val","float":0.5}
 {"do":"set_pref","key":"Y_Val","float":0.5}
 {"do":"tap","path":"Canvas/Main_Panel/Play"}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
 {"do":"tap","path":"Canvas/Weapons_Panel/Start"}
 {"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.05}
 {"do":"look","dx":0,"dy":0,"for":0.6}
@@ -254,7 +277,8 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
 {"do":"dump","component":"Game_Controller"}
 {"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.5}
 {"do":"quit"}
-)", 0);
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+)");
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
@@ -371,14 +395,14 @@ TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
 TEST(GameScene, TheMenuStartsTheChosenLevel) {
     struct Case {
         const char* name;
-        const char* script;
+        std::string script;
         const char* saved;
         int level;
     };
     const Case cases[] = {
         {"first-run", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":0.2}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"dump","component":"Game_Controller","after":0.5}
+)" + kTutorial + R"({"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"dump","component":"weaponselector"}
 {"do":"quit"}
 )", "", 0},
         {"chosen", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
@@ -387,6 +411,7 @@ TEST(GameScene, TheMenuStartsTheChosenLevel) {
 {"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
 {"do":"tap","path":"Canvas/Weapons_Panel/Start"}
 {"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"dump","component":"weaponselector"}
 {"do":"quit"}
 )", R"({"do":"set_pref","key":"FirstTime","string":"false"}
 {"do":"set_pref","key":"Unlocked_Levels","int":9}
@@ -399,16 +424,31 @@ TEST(GameScene, TheMenuStartsTheChosenLevel) {
         EXPECT_EQ(run.faults(), std::vector<std::string>{});
         EXPECT_EQ(scene_loads(run), (std::vector<int>{0, 1}));
         const std::vector<json> dumps = run.dumps();
-        ASSERT_EQ(dumps.size(), 1u);
+        ASSERT_EQ(dumps.size(), 2u);
         EXPECT_EQ(component(dumps[0], "Game_Controller")["fields"]["Lvl"], c.level);
+        // The level carries exactly what the armory left equipped: after the tutorial the pistol
+        // (slot 0) and the SMG (slot 1); nothing on a later run that bought nothing.
+        std::vector<size_t> carried;
+        const json& have = component(dumps[1], "weaponselector")["fields"]["HaveWeapons"];
+        for (size_t i = 0; i < have.size(); ++i) {
+            if (have[i].get<bool>()) carried.push_back(i);
+        }
+        EXPECT_EQ(carried, (c.level == 0 ? std::vector<size_t>{0, 1} : std::vector<size_t>{}));
         const std::vector<json> first_time = run.writes("FirstTime");
         ASSERT_EQ(first_time.size(), 1u);
         EXPECT_EQ(first_time[0]["value"], "false");
         // The first run's cash is written when the menu opens; a later run's menu leaves it alone.
         const std::vector<json> cash = run.writes("Cash");
         if (c.level == 0) {
-            ASSERT_EQ(cash.size(), 1u);
+            // 5000 when the menu opens, then the SMG, the M-1911, a grenade and the first kit.
+            ASSERT_EQ(cash.size(), 5u);
             EXPECT_EQ(cash[0]["value"], 5000);
+            EXPECT_EQ(cash[4]["value"], 5000 - 1500 - 800 - 300 - 1000);
+            const std::vector<json> grenades = run.writes("Grenades_Count"), kit = run.writes("MD");
+            ASSERT_EQ(grenades.size(), 1u);
+            EXPECT_EQ(grenades[0]["value"], 3);
+            ASSERT_FALSE(kit.empty());
+            EXPECT_EQ(kit[0]["value"], 13);
         } else {
             EXPECT_TRUE(cash.empty());
         }
@@ -461,6 +501,67 @@ TEST(GameScene, RemovingAdsThroughTheStoreHoldsAfterARestartAndTheVideoStillPays
     const std::vector<json> cash = later.writes("Cash");
     ASSERT_EQ(cash.size(), 2u);  // the first run's cash at the menu's start, then the reward
     EXPECT_EQ(cash[1]["value"], 5500);
+    fs::remove_all(later.dir);
+}
+
+// A weapon bought with money from the armory's own buttons, through the store's dialog: granted
+// once, shown bought at once; after a restart it is still bought (nothing delivered again),
+// equipped with a tap and carried into the level.
+TEST(GameScene, TheAk47BoughtWithTheStoreFromTheArmoryIsOwnedAfterARestart) {
+    // The interstitial on the way into the weapons panel is closed as soon as it may be.
+    const std::string to_the_rifle = R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":1.0}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"wait","seconds":2.2}
+{"do":"tap","path":"Service_Sandbox/Fullscreen/Card/Close"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Tabs/Elite"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Panels/Panel_8/Item_35"}
+)";
+    const GameRun bought = run_game("armory-store", to_the_rifle + R"({"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Money"}
+{"do":"dump","path":"Service_Sandbox/Store/Dialog/Product","after":0.1}
+{"do":"tap","path":"Service_Sandbox/Store/Dialog/Buy"}
+{"do":"wait","seconds":0.3}
+{"do":"dump","path":"Canvas/Weapons_Panel/Message/Box/Title"}
+{"do":"dump","path":"Canvas/Weapons_Panel/Armory/Info/Status"}
+{"do":"quit"}
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+)");
+    ASSERT_EQ(bought.exit_code, 0) << bought.output;
+    EXPECT_EQ(bought.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = bought.dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(label(dumps[0]), "AK-47 Assault Rifle");
+    EXPECT_EQ(label(dumps[1]), "CONGRATULATIONS");
+    EXPECT_EQ(label(dumps[2]), "Status : Available");
+    EXPECT_TRUE(bought.logged("order SANDBOX.1 granted: weapon_2"));
+    EXPECT_TRUE(bought.logged("sandbox: store.finish SANDBOX.1"));
+    const std::vector<json> status = bought.writes("Status: AK-47 Assault Rifle");
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0]["value"], "Purchased");
+
+    const GameRun later = run_game("armory-store", to_the_rifle + R"({"do":"dump","path":"Canvas/Weapons_Panel/Armory/Info/Status"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"dump","component":"weaponselector","after":0.5}
+{"do":"quit"}
+)", 0, "", false);
+    ASSERT_EQ(later.exit_code, 0) << later.output;
+    EXPECT_EQ(later.faults(), std::vector<std::string>{});
+    for (const json& line : later.trace) {
+        if (line["type"] != "log") continue;
+        EXPECT_FALSE(line["text"].get<std::string>().starts_with("order ")) << line["text"];
+    }
+    const std::vector<json> seen = later.dumps();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(label(seen[0]), "Status : Available");
+    // The rifle's slot in the level (27) is the one weapon carried.
+    std::vector<size_t> carried;
+    const json& have = component(seen[1], "weaponselector")["fields"]["HaveWeapons"];
+    for (size_t i = 0; i < have.size(); ++i) {
+        if (have[i].get<bool>()) carried.push_back(i);
+    }
+    EXPECT_EQ(carried, std::vector<size_t>{27});
     fs::remove_all(later.dir);
 }
 
@@ -596,8 +697,7 @@ TEST(GameScene, LowMemoryInTheMenuDropsTheLevelsAssetsAndTheLevelReadsThemAgain)
 {"do":"tap","path":"Canvas/Paused_Panel/Box/Home","after":0.3}
 {"do":"app","event":"low_memory","after":0.5}
 {"do":"tap","path":"Canvas/Main_Panel/Play","after":0.2}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"screenshot","file":"@OUT@/again.png","after":1.0}
+)" + kTutorial + R"({"do":"screenshot","file":"@OUT@/again.png","after":1.0}
 {"do":"quit"}
 )");
     ASSERT_EQ(run.exit_code, 0) << run.output;
