@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/diagnostics.h"
+#include "app/frame_profile.h"
 #include "app/lifecycle.h"
 #include "app/nav_cache.h"
 #include "app/player_settings.h"
@@ -29,6 +30,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
 
 namespace app {
@@ -64,17 +66,20 @@ App::App(Options options) : options_(std::move(options)) {
     }
     display_.override_dpi(options_.dpi);
     display_.apply(world_.extension<engine::Screen>(), nullptr);
-    lifecycle_ = std::make_unique<AppLifecycle>(world_, [this] {
-        if (renderer_) renderer_->release_unused();
+    lifecycle_ = std::make_unique<AppLifecycle>(world_, [this]() -> size_t {
+        return renderer_ ? renderer_->release_unused() : 0;
     });
     engine::Input::of(world_).set_map(engine::InputMap::load(content.root() / "input.json"));
+    // The UI's events hook in after the input's before the first frame, so a finger down in the
+    // first frame reaches the controls (made on demand, it would only start listening in the frame's update).
+    engine::EventSystem::of(world_);
     configure_nav_cache(world_);
     connect_script_driver();
     if (!options_.script.empty()) script_.emplace(load_script(options_.script), world_, trace_.get(), driver_);
     // Headless runs switch scenes on the same frame every time.
     content.scenes().set_wait_for_reading(options_.headless);
+    if (options_.profile) profiler_ = std::make_unique<FrameProfiler>(world_);
     content.scenes().load_scene_now(options_.scene);
-    bake_nav_mesh_if_asked(world_);
 }
 
 App::~App() {
@@ -129,18 +134,44 @@ double App::real_seconds() const {
 }
 
 int App::run() {
+    if (options_.list_controls) {
+        list_controls();
+        return 0;
+    }
+    int code = 0;
     try {
-        return options_.headless ? run_headless() : run_windowed();
+        code = options_.headless ? run_headless() : run_windowed();
     } catch (const ScriptError& e) {
         engine::log::error(std::string("script error: ") + e.what());
-        return 3;
+        code = 3;
     }
+    if (profiler_) std::fputs(profiler_->summary().c_str(), stdout);
+    return code;
 }
 
-bool App::frame(double now, float dt) {
+void App::list_controls() const {
+    // What tap, press and release act on (a press or click handler), and what a finger drags.
+    auto visit = [&](const engine::GameObject& o, auto& self) -> void {
+        std::string takes;
+        for (const auto& c : o.components()) {
+            const bool presses = dynamic_cast<const engine::PointerDownHandler*>(c.get()) ||
+                                 dynamic_cast<const engine::PointerClickHandler*>(c.get());
+            const bool drags = dynamic_cast<const engine::DragHandler*>(c.get()) != nullptr;
+            if (!presses && !drags) continue;
+            takes += (takes.empty() ? "" : ", ") + c->type().name + (presses ? drags ? " (tap, drag)" : " (tap)" : " (drag)");
+        }
+        if (!takes.empty()) {
+            std::printf("%s\t%s%s\n", o.path().c_str(), takes.c_str(), o.active_in_hierarchy() ? "" : "\thidden");
+        }
+        for (const auto& child : o.children()) self(*child, self);
+    };
+    for (const auto& root : world_.roots()) visit(*root, visit);
+}
+
+bool App::frame(double now, float dt, double frame_end) {
     if (world_.extension<engine::Application>().quit_requested()) return false;
     if (script_) {
-        script_->tick(now);
+        script_->tick(now, frame_end);
         if (auto code = script_->quit_code()) {
             exit_code_ = *code;
             return false;
@@ -192,6 +223,10 @@ int App::run_headless() {
     const int frames = options_.frames.value_or(0);
     // Without --frames or --seconds a headless run ends with its script, or after one second.
     const double seconds = options_.seconds.value_or(frames ? 0.0 : (script_ ? 3600.0 : 1.0));
+    if (!frames && !options_.seconds) {
+        engine::log::info(script_ ? "headless: no --frames or --seconds; running until the script ends (at most 3600 s)"
+                                  : "headless: no --frames or --seconds; running 1 s of game time");
+    }
     double now = 0;
     bool out_of_time = false;
     for (int i = 0;; ++i) {
@@ -199,7 +234,10 @@ int App::run_headless() {
             out_of_time = true;
             break;
         }
-        if (!frame(now, dt)) break;
+        if (profiler_) profiler_->begin_frame();
+        const bool go_on = frame(now, dt, now + dt);
+        if (profiler_) profiler_->end_frame(0, trace_.get());
+        if (!go_on) break;
         now += dt;
         if (script_ && script_->done() && !options_.frames && !options_.seconds) break;
     }
@@ -238,8 +276,11 @@ int App::run_windowed() {
         float dt = i == 0 ? 1.0f / 60.0f : static_cast<float>(now - previous);
         previous = now;
         if (options_.seconds && now >= *options_.seconds) break;
-        if (!frame(now, dt)) break;
+        if (profiler_) profiler_->begin_frame();
+        if (!frame(now, dt, now)) break;
+        const double draw_began = real_seconds();
         draw();
+        if (profiler_) profiler_->end_frame((real_seconds() - draw_began) * 1000, trace_.get());
         diagnostics_->update(dt, renderer_->stats());
         window_->swap();
         // The battery is asked about once a second: SDL reads it from the system each time.

@@ -23,6 +23,7 @@ namespace app {
 class Window;
 class Diagnostics;
 class AppLifecycle;
+class FrameProfiler;
 
 class App {
 public:
@@ -36,8 +37,11 @@ public:
 private:
     int run_headless();
     int run_windowed();
-    // One frame: the script's due actions, then the world. False when the run should end.
-    bool frame(double now, float dt);
+    // One frame at `now` on the app's clock, lasting `dt` and ending at `frame_end` on that clock: the
+    // script's due actions, then the world. False when the run should end.
+    bool frame(double now, float dt, double frame_end);
+    // --list-controls: every control of the scene, its path, what it takes and whether it is shown.
+    void list_controls() const;
     void draw();
     // The renderer at the quality asked for now, made anew when that changed.
     void use_renderer();
@@ -49,6 +53,7 @@ private:
 
     Options options_;
     engine::World world_;
+    std::unique_ptr<FrameProfiler> profiler_;  // hooked into the world: made after it, gone before it
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<Trace> trace_;
     uint64_t clock_start_ = 0;  // performance counter when the window's loop began

@@ -11,7 +11,7 @@
 
 namespace app {
 
-AppLifecycle::AppLifecycle(engine::World& world, std::function<void()> release_gpu)
+AppLifecycle::AppLifecycle(engine::World& world, std::function<size_t()> release_gpu)
     : world_(world), audio_(world.extension<engine::AudioSystem>().device()), release_gpu_(std::move(release_gpu)) {}
 
 AppLifecycle::~AppLifecycle() {
@@ -86,9 +86,12 @@ void AppLifecycle::low_memory() {
     engine::log::info("app: low memory");
     world_.extension<engine::Application>().low_memory();
     // After the game has let go of what it can: everything here is read again from content on next use.
-    engine::Content::of(world_).assets().collect_unused();
-    audio_.collect_buffers();
-    if (release_gpu_) release_gpu_();
+    const size_t assets = engine::Content::of(world_).assets().collect_unused();
+    const size_t buffers = audio_.collect_buffers();
+    // The GPU copies last: those of the assets just dropped go with them.
+    const size_t gpu = release_gpu_ ? release_gpu_() : 0;
+    engine::log::info("app: released " + std::to_string(assets) + " assets, " + std::to_string(buffers) +
+                      " sound buffers and " + std::to_string(gpu) + " GPU copies");
 }
 
 std::optional<SDL_Event> AppLifecycle::event_named(const std::string& name) {

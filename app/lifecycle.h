@@ -12,6 +12,7 @@
 //
 // Nothing is written on the way to the background: every preference write was
 // committed when it was made, so a phone may end the app at any point after.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,8 +28,9 @@ namespace app {
 
 class AppLifecycle {
 public:
-    // `release_gpu` frees GPU copies of assets that are gone (the renderer may not exist yet).
-    AppLifecycle(engine::World& world, std::function<void()> release_gpu);
+    // `release_gpu` frees GPU copies of assets that are gone (the renderer may not exist yet)
+    // and says how many it freed.
+    AppLifecycle(engine::World& world, std::function<size_t()> release_gpu);
     ~AppLifecycle();
     AppLifecycle(const AppLifecycle&) = delete;
     AppLifecycle& operator=(const AppLifecycle&) = delete;
@@ -51,7 +53,7 @@ private:
 
     engine::World& world_;
     engine::AudioDevice& audio_;
-    std::function<void()> release_gpu_;
+    std::function<size_t()> release_gpu_;
     bool watching_ = false;
     bool minimized_ = false;
 };

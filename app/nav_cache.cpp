@@ -2,9 +2,9 @@
 
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,15 +19,14 @@ namespace app {
 
 namespace {
 
-#ifdef __ANDROID__
-// Copies the baked meshes packed with the content (nav/index.txt names them) into `dir`, each once.
-void install_baked_meshes(const std::filesystem::path& dir) {
-    const std::filesystem::path root = find_content_root();
+// Copies the baked meshes `from` names in its index.txt into `dir`, each once (a name is the hash of
+// its input, so a file already there is the same mesh).
+void install_baked_meshes(const std::filesystem::path& from, const std::filesystem::path& dir) {
     std::string index;
     try {
-        index = engine::read_content_file(root / "nav/index.txt", "nav/index.txt");
+        index = engine::read_content_file(from / "index.txt", "nav/index.txt");
     } catch (const engine::ContentError&) {
-        return;  // a build without baked meshes: each level builds its own once
+        return;  // nothing baked: each level builds its own once
     }
     size_t start = 0;
     while (start < index.size()) {
@@ -35,43 +34,54 @@ void install_baked_meshes(const std::filesystem::path& dir) {
         if (end == std::string::npos) end = index.size();
         const std::string name = index.substr(start, end - start);
         start = end + 1;
-        if (name.empty() || name == "index.txt" || std::filesystem::exists(dir / name)) continue;
+        // Only plain file names: the index never sends a copy outside the cache folder.
+        if (name.empty() || name == "index.txt" || name.find_first_of("/\\") != std::string::npos ||
+            name.starts_with(".") || std::filesystem::exists(dir / name))
+            continue;
         try {
             const std::string bytes =
-                engine::read_content_file(root / "nav" / name, "nav/" + name, engine::kMaxContentBinaryBytes);
-            std::ofstream(dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                engine::read_content_file(from / name, "nav/" + name, engine::kMaxContentBinaryBytes);
+            const std::filesystem::path part = dir / (name + ".part-" + std::to_string(::getpid()));
+            std::ofstream(part, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::error_code ec;
+            std::filesystem::rename(part, dir / name, ec);
+            if (ec) std::filesystem::remove(part, ec);
         } catch (const engine::ContentError& e) {
             engine::log::warn(std::string("navigation: the baked mesh could not be installed: ") + e.what());
         }
     }
 }
-#endif
+
+std::optional<std::filesystem::path> default_cache_directory() {
+    if (const char* dir = std::getenv("SHOOTER_NAV_CACHE")) return std::filesystem::path(dir);
+    if (char* pref = SDL_GetPrefPath("shooter", "shooter")) {
+        std::filesystem::path dir = std::filesystem::path(pref) / "nav";
+        SDL_free(pref);
+        return dir;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
-void configure_nav_cache(engine::World& world) {
-    engine::NavWorld& nav = world.extension<engine::NavWorld>();
-    if (const char* dir = std::getenv("SHOOTER_NAV_CACHE")) {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        nav.set_cache_directory(dir);
-        nav.set_cache_threshold_ms(-1);  // baking: every build is kept, however fast
-        return;
-    }
-#ifdef __ANDROID__
-    if (char* pref = SDL_GetPrefPath("shooter", "shooter")) {
-        const std::filesystem::path dir = std::filesystem::path(pref) / "nav";
-        SDL_free(pref);
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        install_baked_meshes(dir);
-        nav.set_cache_directory(dir);
-    }
-#endif
+std::filesystem::path baked_nav_directory() {
+    const std::filesystem::path content = find_content_root() / "nav";
+    if (engine::content_file_exists(content / "index.txt")) return content;
+    return SHOOTER_BUILT_NAV;
 }
 
-void bake_nav_mesh_if_asked(engine::World& world) {
-    if (std::getenv("SHOOTER_NAV_CACHE")) world.extension<engine::NavWorld>().mesh();
+void configure_nav_cache(engine::World& world, const std::optional<std::filesystem::path>& directory) {
+    engine::NavWorld& nav = world.extension<engine::NavWorld>();
+    const std::optional<std::filesystem::path> dir = directory ? directory : default_cache_directory();
+    if (!dir) {
+        engine::log::warn("navigation: no folder for the mesh cache; every level builds its mesh as it loads");
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(*dir, ec);
+    nav.set_cache_directory(*dir);
+    nav.set_cache_threshold_ms(-1);  // a level's input rarely changes: every build is worth keeping
+    install_baked_meshes(baked_nav_directory(), *dir);
 }
 
 }  // namespace app

@@ -52,7 +52,14 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
             std::string error;
             return engine::SandboxConfig::parse(list, &error) ? std::string() : error;
         });
-    cli.add_option("--dt", o.dt, "Frame time of the headless run in seconds")->check(kFinite)->check(CLI::Range(0.001f, 0.5f));
+    cli.add_option("--dt", o.dt,
+                   "Frame time of the headless run in seconds (0.001 to 0.5; the game's clock takes at most 1/3 s a frame)")
+        ->check(kFinite)
+        ->check(CLI::Range(0.001f, 0.5f));
+    cli.add_flag("--profile", o.profile,
+                 "Time each part of every frame: a summary at the end of the run, and each frame in the --trace");
+    cli.add_flag("--list-controls", o.list_controls,
+                 "Print the object paths of the scene's controls (for automation scripts) and quit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

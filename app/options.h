@@ -22,6 +22,8 @@ struct Options {
     std::vector<float> insets;  // left, right, top, bottom pixels of a phone's notch and corners; empty: the platform's
     std::optional<float> dpi;   // the screen's pixel density; none: the platform's
     std::string quality;  // "low", "medium", "high"; empty: the saved "Graphics_Quality", else chosen for the device
+    bool profile = false;        // time each frame's parts; a summary at the end, each frame in the trace
+    bool list_controls = false;  // print the object paths of the scene's controls and quit
     std::string sandbox;  // behaviours of the offline services (engine::SandboxConfig::parse); empty: the defaults
 };
 

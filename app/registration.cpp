@@ -17,6 +17,7 @@
 #include "engine/services/off_screen_indicator.h"
 #include "engine/ui/ui_assets.h"
 #include "engine/ui/ui_types.h"
+#include "game/armory/weapon_purchase.h"
 #include "game/effects/register.h"
 #include "game/enemies/register.h"
 #include "game/frontend/main_menu.h"
@@ -63,6 +64,7 @@ void register_everything(engine::AssetRegistry& assets) {
     register_effect_types();
     register_player_types();
     register_frontend_types();
+    register_armory_types();
     register_purchase_types();
 }
 

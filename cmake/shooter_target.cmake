@@ -1,7 +1,14 @@
 # Warnings and sanitizers for the project's own targets only: library headers
-# are included as system headers and never fail our build.
+# are included as system headers and never fail our build. Warnings are errors
+# in the presets (and so in CI), where the compilers are known; a plain build of
+# any type only shows them, since another compiler or -O3 (GCC 12's false
+# -Wrestrict) may warn where ours do not.
+option(SHOOTER_WERROR "Treat warnings as errors" OFF)
 function(shooter_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(SHOOTER_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(SHOOTER_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -15,21 +22,15 @@ endfunction()
 # A GoogleTest executable registered with CTest test by test.
 function(shooter_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # The drivers and the navigation cache are set by the program itself (test_environment.cpp):
+  # a list of variables handed through test discovery reaches the test as its first item only.
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
   shooter_target(${name})
+  target_compile_definitions(${name} PRIVATE SHOOTER_TEST_NAV_CACHE="${CMAKE_BINARY_DIR}/test-nav-cache")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  set(environment "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
-  if(SHOOTER_SANITIZE)
-    # GCC 12's leak check misreads the dynamic TLS that the GL driver's libraries
-    # leave at exit and crashes in its tracer after every test has passed; without
-    # following __tls_get_addr it does not look there.
-    list(APPEND environment "ASAN_OPTIONS=intercept_tls_get_addr=0")
-  endif()
-  # Escaped, or discovery would hand each variable to set_tests_properties as a property of
-  # its own and only the first would reach the test.
-  string(REPLACE ";" "\\\\\\;" environment "${environment}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  # The sanitizer's options are built into every program of that build (sanitizer_options.cpp).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 function(shooter_bench name)

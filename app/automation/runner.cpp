@@ -14,7 +14,9 @@ namespace app {
 
 namespace {
 
-// Finger ids of the automation, away from the ones a platform hands out.
+// Finger ids of the automation, away from the ones a platform hands out. Sticks and looks each
+// take turns between two fingers (these and these + 2), so one that lands as the one before it
+// lifts is a new finger, not a reused id.
 constexpr int64_t kStickFinger = 900001;
 constexpr int64_t kLookFinger = 900002;
 
@@ -62,8 +64,9 @@ void ScriptRunner::finish(const Action& a, nlohmann::json result) {
     }
 }
 
-void ScriptRunner::tick(double now) {
-    if (busy_) continue_busy(now);
+void ScriptRunner::tick(double now, double frame_end) {
+    frame_end = std::max(frame_end, now);
+    if (busy_ && !continue_busy(now, frame_end)) return;
     while (!busy_ && next_ < script_.actions.size() && !quit_code_) {
         const Action& a = script_.actions[next_];
         double due = a.at ? *a.at : last_done_ + a.after.value_or(0);
@@ -91,9 +94,15 @@ void ScriptRunner::start(const Action& a, double now) {
     } else if (kind == "stick" || kind == "look") {
         auto& locate = kind == "stick" ? driver_.stick_center : driver_.look_point;
         if (!locate) fail(a, "there is no " + std::string(kind == "stick" ? "move stick" : "look area"));
-        engine::Vec2 origin = locate();
-        input.inject_touch(kind == "stick" ? kStickFinger : kLookFinger, engine::TouchPhase::Began, origin);
-        busy_ = Busy{&a, now, now + args["for"].get<double>(), origin, origin, 0};
+        const engine::Vec2 origin = locate();
+        size_t& count = kind == "stick" ? sticks_ : looks_;
+        const int64_t finger = (kind == "stick" ? kStickFinger : kLookFinger) + static_cast<int64_t>(2 * (count++ % 2));
+        input.inject_touch(finger, engine::TouchPhase::Began, origin);
+        // The thumb lands on the stick and pushes it in the same frame, so the walk starts in the
+        // frame the action is due. A look's finger lands here and drags from the next frame: a
+        // landing finger turns nothing.
+        if (kind == "stick") input.inject_touch(finger, engine::TouchPhase::Moved, origin + to_vec(args, "x", "y"));
+        busy_ = Busy{&a, now, now + args["for"].get<double>(), origin, finger};
     } else if (kind == "touch") {
         const std::string phase = args["phase"];
         input.inject_touch(args["id"].get<int64_t>(),
@@ -191,30 +200,35 @@ void ScriptRunner::start(const Action& a, double now) {
     }
 }
 
-void ScriptRunner::continue_busy(double now) {
+bool ScriptRunner::continue_busy(double now, double frame_end) {
     Busy& b = *busy_;
     const Action& a = *b.action;
     engine::Input& input = engine::Input::of(world_);
-    const bool over = now + 1e-9 >= b.until;
+    constexpr double kSlack = 1e-9;
     if (a.kind == "stick") {
-        // Pressed at rest on one frame; the thumb reaches the offset on the next and holds there.
-        b.moved = b.origin + to_vec(a.args, "x", "y");
-        if (b.frames++ == 0) {
-            input.inject_touch(kStickFinger, engine::TouchPhase::Moved, b.moved);
-            return;
-        }
-        if (!over) return;
-        input.inject_touch(kStickFinger, engine::TouchPhase::Ended, b.moved);
+        // Held through the frame that ends at `until`; let go in the next.
+        if (now + kSlack < b.until) return false;
+        input.inject_touch(b.finger, engine::TouchPhase::Ended, b.origin + to_vec(a.args, "x", "y"));
     } else if (a.kind == "look") {
-        double span = b.until - b.begin;
-        float done = span <= 0 ? 1.0f : static_cast<float>(std::clamp((now - b.begin) / span, 0.0, 1.0));
-        b.moved = b.origin + to_vec(a.args, "dx", "dy") * done;
-        input.inject_touch(kLookFinger, over ? engine::TouchPhase::Ended : engine::TouchPhase::Moved, b.moved);
+        const engine::Vec2 end = b.origin + to_vec(a.args, "dx", "dy");
+        if (b.lifting) {
+            input.inject_touch(b.finger, engine::TouchPhase::Ended, end);
+        } else {
+            // Where the finger is when this frame is over, so the frame ending at `until` completes the drag.
+            const double span = b.until - b.begin;
+            const float done =
+                span <= 0 ? 1.0f : static_cast<float>(std::clamp((frame_end - b.begin) / span, 0.0, 1.0));
+            input.inject_touch(b.finger, engine::TouchPhase::Moved, b.origin + (end - b.origin) * done);
+            b.lifting = frame_end + kSlack >= b.until;
+            return false;
+        }
+    } else if (now + kSlack < b.until) {
+        return false;
     }
-    if (!over) return;
     busy_.reset();
     last_done_ = now;
     finish(a);
+    return true;
 }
 
 }  // namespace app

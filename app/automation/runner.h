@@ -43,8 +43,11 @@ public:
     ScriptRunner(Script script, engine::World& world, Trace* trace, ScriptDriver driver);
 
     // Runs the actions due at `now` (seconds of the app's unscaled clock since
-    // start). Call once per frame, before the frame. Throws ScriptError.
-    void tick(double now);
+    // start), in script order. Call once per frame, before the frame; `frame_end` is
+    // the clock the frame reaches (a headless frame runs from `now` to now + dt), so a
+    // drag is where it should be once the frame is over. Throws ScriptError.
+    void tick(double now, double frame_end);
+    void tick(double now) { tick(now, now); }
     bool done() const { return next_ >= script_.actions.size() && !busy_; }
     std::optional<int> quit_code() const { return quit_code_; }
 
@@ -55,11 +58,13 @@ private:
         double begin;
         double until;
         engine::Vec2 origin{0, 0};
-        engine::Vec2 moved{0, 0};
-        int frames = 0;
+        int64_t finger = 0;
+        // A drag's last movement went out with the frame that ends at `until`; the finger lifts next.
+        bool lifting = false;
     };
     void start(const Action& a, double now);
-    void continue_busy(double now);
+    // Returns whether the action ended, so the ones after it may start this frame.
+    bool continue_busy(double now, double frame_end);
     void finish(const Action& a, nlohmann::json result = {});
     // The object at the action's "path", or the first enabled component of its "component" type.
     engine::GameObject* object_at(const Action& a) const;
@@ -71,6 +76,8 @@ private:
     Trace* trace_;
     ScriptDriver driver_;
     size_t next_ = 0;
+    size_t sticks_ = 0;
+    size_t looks_ = 0;
     double last_done_ = 0;
     std::optional<Busy> busy_;
     std::optional<int> quit_code_;

@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/content/content.h"
+#include "engine/content/scene_builder.h"
+#include "engine/content/scene_reader.h"
 #include "engine/core/world.h"
 #include "heap_counter.h"
 #include "sample_components.h"
@@ -97,21 +100,25 @@ struct Setup {
     engine::Content* content = nullptr;
 };
 
-// Reading, checking, making every object and running its awake: the whole of a load but the frame spread.
+// Reading, checking, making every object and running its awake: the whole of a load but the frame
+// spread. The peak of the heap comes from one more load off the clock, the only one counted.
 void BM_LoadScene(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     const std::string path = scene_file(objects);
     Setup setup;
-    size_t peak = 0;
     for (auto _ : state) {
-        const size_t before = bench::reset_heap_peak();
         auto roots = setup.content->add_scene(path);
         benchmark::DoNotOptimize(roots.data());
-        peak = std::max(peak, bench::heap_peak() - before);
         state.PauseTiming();
         setup.world.unload_scene();
         state.ResumeTiming();
     }
+    bench::start_counting_heap();
+    const size_t before = bench::reset_heap_peak();
+    setup.content->add_scene(path);
+    const size_t peak = bench::heap_peak() - before;
+    bench::stop_counting_heap();
+    setup.world.unload_scene();
     state.counters["objects"] = objects;
     state.counters["peak_heap_MB"] = double(peak) / (1024.0 * 1024.0);
     state.counters["file_KB"] = double(std::filesystem::file_size(bench_folder() / path)) / 1024.0;
@@ -119,8 +126,7 @@ void BM_LoadScene(benchmark::State& state) {
 BENCHMARK(BM_LoadScene)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // A scene of nothing but roots: switching it in must not cost more per root as roots add up.
-void BM_LoadFlatScene(benchmark::State& state) {
-    const int objects = static_cast<int>(state.range(0));
+std::string flat_scene_file(int objects) {
     nlohmann::json roots = nlohmann::json::array();
     for (int i = 0; i < objects; ++i) roots.push_back(unit(i % kGroups, i, "Unit"));
     for (auto& root : roots) {
@@ -131,6 +137,19 @@ void BM_LoadFlatScene(benchmark::State& state) {
     }
     const std::string path = "scenes/flat_" + std::to_string(objects) + ".json";
     std::ofstream(bench_folder() / path) << nlohmann::json{{"objects", roots}}.dump(1);
+    return path;
+}
+
+void per_root(benchmark::State& state, int roots) {
+    state.counters["objects"] = roots;
+    state.counters["per_root"] = benchmark::Counter(static_cast<double>(state.iterations()) * roots,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The whole load: the file read, parsed by the JSON library, checked into a plan, and the objects made.
+void BM_LoadFlatScene(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    const std::string path = flat_scene_file(objects);
     Setup setup;
     for (auto _ : state) {
         auto made = setup.content->add_scene(path);
@@ -139,9 +158,41 @@ void BM_LoadFlatScene(benchmark::State& state) {
         setup.world.unload_scene();
         state.ResumeTiming();
     }
-    state.counters["objects"] = objects;
+    per_root(state, objects);
 }
-BENCHMARK(BM_LoadFlatScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFlatScene)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The JSON library's own part of it: parsing the file's text, nothing of ours.
+void BM_ParseFlatScene(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    std::ifstream in(bench_folder() / flat_scene_file(objects));
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (auto _ : state) {
+        nlohmann::json parsed = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(parsed);
+    }
+    per_root(state, objects);
+}
+BENCHMARK(BM_ParseFlatScene)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The loader's own part: from a plan read once, making every root, its components and fields,
+// resolving references, and switching it in.
+void BM_BuildFlatScene(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    const std::string path = flat_scene_file(objects);
+    Setup setup;
+    engine::Content::Snapshot keep;
+    const std::shared_ptr<const engine::ScenePlan> plan = engine::read_scene(setup.content->context(keep), path);
+    for (auto _ : state) {
+        auto made = engine::build_scene(setup.world, &setup.content->assets(), plan);
+        benchmark::DoNotOptimize(made.data());
+        state.PauseTiming();
+        setup.world.unload_scene();
+        state.ResumeTiming();
+    }
+    per_root(state, objects);
+}
+BENCHMARK(BM_BuildFlatScene)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // What the loading thread does: read and check the file into a plan.
 void BM_ReadScene(benchmark::State& state) {

@@ -8,13 +8,19 @@ namespace {
 
 std::atomic<size_t> in_use{0};
 std::atomic<size_t> peak{0};
+std::atomic<bool> counting{false};
 
-// Each block carries its size in front of it, kept 16-byte aligned.
+// Each block carries its size in front of it, kept 16-byte aligned; 0 marks a block made while
+// counting was off, which its release leaves out too.
 constexpr size_t kHeader = 16;
 
 void* allocate(size_t size) {
     void* raw = std::malloc(size + kHeader);
     if (!raw) throw std::bad_alloc();
+    if (!counting.load(std::memory_order_relaxed)) {
+        *static_cast<size_t*>(raw) = 0;
+        return static_cast<char*>(raw) + kHeader;
+    }
     *static_cast<size_t*>(raw) = size;
     const size_t now = in_use.fetch_add(size, std::memory_order_relaxed) + size;
     size_t seen = peak.load(std::memory_order_relaxed);
@@ -26,7 +32,7 @@ void* allocate(size_t size) {
 void release(void* block) noexcept {
     if (!block) return;
     void* raw = static_cast<char*>(block) - kHeader;
-    in_use.fetch_sub(*static_cast<size_t*>(raw), std::memory_order_relaxed);
+    if (const size_t size = *static_cast<size_t*>(raw)) in_use.fetch_sub(size, std::memory_order_relaxed);
     std::free(raw);
 }
 
@@ -53,6 +59,12 @@ void operator delete[](void* block, size_t) noexcept {
 
 namespace bench {
 
+void start_counting_heap() {
+    counting.store(true);
+}
+void stop_counting_heap() {
+    counting.store(false);
+}
 size_t heap_in_use() {
     return in_use.load();
 }

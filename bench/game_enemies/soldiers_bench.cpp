@@ -1,8 +1,9 @@
 // One frame of a fight: N soldiers alerted around the player on a navigation
 // mesh, running, taking cover and shooting through their clip events (bullets
 // in the physics world, marks on the HUD), stepped at 60 frames a second after
-// ten seconds of warm-up. Each iteration is one frame; the median of the
-// repetitions is the figure.
+// ten seconds of warm-up; and the same with helicopters circling and hovering
+// over it and tanks firing shells into it. Each iteration is one frame; the
+// median of the repetitions is the figure.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,8 @@
 #include "engine/services/off_screen_indicator.h"
 #include "game/enemies/enemy_bullet.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_helicopter_controller.h"
+#include "game/enemies/enemy_vehicle_controller.h"
 #include "game/enemies/register.h"
 #include "game/mission/game_controller.h"
 
@@ -41,9 +44,10 @@ struct Fight {
     engine::Prefs prefs{engine::Prefs::kInMemory};
     engine::World world;
     std::shared_ptr<engine::Template> bullet = std::make_shared<engine::Template>("Enemy_Bullet");
+    std::shared_ptr<engine::Template> shell = std::make_shared<engine::Template>("Tank_Shell");
     Target* target = nullptr;
 
-    explicit Fight(int soldiers) {
+    explicit Fight(int soldiers, int helicopters = 0, int tanks = 0) {
         register_enemy_types();
         engine::register_physics_components();
         engine::Registry::instance().add<Target>("playercontroller");
@@ -86,12 +90,17 @@ struct Fight {
         engine::GameObject& pitch = world.create_object("Pitch", &yaw);
         world.create_object("Camera", &pitch);
         world.create_object("AimPoint", &pitch).transform().set_local_position({0, 1.2f, 0});
+        world.create_object("Bullet_Follower", &player).transform().set_local_position({0, 1.2f, 0});
 
         bullet->root().add_component<engine::SphereCollider>().set_radius(0.05f);
         auto& body = bullet->root().add_component<engine::RigidBody>();
         body.set_mass(0.5f);
         body.set_use_gravity(false);
         bullet->root().add_component<Enemy_Bullet>();
+        shell->root().add_component<engine::SphereCollider>().set_radius(0.12f);
+        auto& shell_body = shell->root().add_component<engine::RigidBody>();
+        shell_body.set_mass(1.5f);
+        shell_body.set_use_gravity(false);
 
         // The soldiers' own controller and clips, as the game ships them.
         engine::Content& content = engine::Content::of(world);
@@ -100,8 +109,12 @@ struct Fight {
         const engine::Asset<engine::AnimatorController> controller =
             content.assets().get<engine::AnimatorController>("anim/soldier/soldier.animator.json");
         for (int i = 0; i < soldiers; ++i) add_soldier(i, soldiers, controller);
+        for (int i = 0; i < helicopters; ++i) add_helicopter(i);
+        std::vector<Enemy_vehicleController*> vehicles;
+        for (int i = 0; i < tanks; ++i) vehicles.push_back(&add_tank(i, tanks));
         for (int i = 0; i < 2; ++i) world.step(1.0f / 60);
         for (Enemy_Controller* s : soldier_list) s->Alert_Enemy();
+        for (Enemy_vehicleController* v : vehicles) v->Alert_Vehicle();
         for (int i = 0; i < 600; ++i) world.step(1.0f / 60);  // into the cycle
     }
     ~Fight() {
@@ -130,13 +143,7 @@ struct Fight {
         }
         engine::GameObject& muzzle = world.create_object("Muzzle", &root);
         muzzle.transform().set_local_position({0.1f, 1.4f, 0.5f});
-        auto& flash = muzzle.add_component<engine::ParticleSystem>();
-        flash.play_on_awake = false;
-        flash.looping = false;
-        flash.duration = 0.1f;
-        flash.emission_rate = 0;
-        flash.bursts = {{0, 6}};
-        flash.start_lifetime = {0.05f, 0.1f};
+        auto& flash = muzzle_flash(muzzle);
         engine::GameObject& hand = world.create_object("Hand", &root);
         hand.set_active(false);
         engine::GameObject& rocket_pos = world.create_object("RocketPos", &root);
@@ -162,6 +169,86 @@ struct Fight {
         soldier_list.push_back(&c);
     }
 
+    // A helicopter as the shipped template is: rotors, two guns, the wreck; circling at 12 m over
+    // the fight on four points, hovering and firing at each.
+    void add_helicopter(int i) {
+        engine::GameObject& root = world.create_object("Heli");
+        root.set_active(false);
+        root.set_tag("Enemy");
+        const float a0 = 3.1416f * static_cast<float>(i);
+        root.transform().set_position({std::cos(a0) * 30, 12, std::sin(a0) * 30});
+        root.add_component<engine::BoxCollider>().set_size({3.6f, 2.6f, 9.6f});
+        root.add_component<engine::AudioSource>();
+        engine::GameObject& body = world.create_object("Body", &root);
+        engine::GameObject& rotor = world.create_object("Rotor", &body);
+        engine::GameObject& tail = world.create_object("Tail_Rotor", &body);
+        engine::GameObject& wreck = world.create_object("Wreck", &root);
+        wreck.add_component<engine::BoxCollider>().set_size({3.2f, 1.8f, 7.5f});
+        wreck.set_active(false);
+        auto& c = root.add_component<Enemy_Helicopter_Controller>();
+        c.P_Up = &rotor;
+        c.P_Back = &tail;
+        c.Body = &body;
+        c.Destroyed_Body = &wreck;
+        for (int k = 0; k < 4; ++k) {
+            const float a = a0 + 1.5708f * static_cast<float>(k + 1);
+            engine::GameObject& point = world.create_object("Circuit_Point");
+            point.transform().set_position({std::cos(a) * 30, 12, std::sin(a) * 30});
+            if (k < 3) {
+                c.Movement_Points.emplace_back(&point);
+            } else {
+                c.Destination = &point;
+            }
+        }
+        c.Gun_P1 = &muzzle_flash(world.create_object("Gun_1", &root));
+        c.Gun_P2 = &muzzle_flash(world.create_object("Gun_2", &root));
+        root.set_active(true);
+    }
+
+    // A tank as the shipped template is: the turret on the hull with its muzzle along the turret's
+    // backward axis, the wreck and the explosion; it fires from where it stands once alerted.
+    Enemy_vehicleController& add_tank(int i, int n) {
+        engine::GameObject& root = world.create_object("Tank");
+        root.set_active(false);
+        root.set_tag("Enemy");
+        const float a = 6.2832f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+        root.transform().set_position({std::cos(a) * 32, 0, std::sin(a) * 32});
+        root.add_component<engine::NavAgent>();
+        root.add_component<engine::BoxCollider>().set_size({3.6f, 2.2f, 7});
+        root.add_component<engine::AudioSource>();
+        engine::GameObject& body = world.create_object("Body", &root);
+        engine::GameObject& turret = world.create_object("Turret", &body);
+        turret.transform().set_local_position({0, 1.55f, -0.3f});
+        engine::GameObject& muzzle = world.create_object("Muzzle", &turret);
+        muzzle.transform().set_local_position({0, 0.42f, -6.2f});
+        muzzle_flash(muzzle);
+        engine::GameObject& wreck = world.create_object("Wreck", &root);
+        wreck.set_active(false);
+        engine::GameObject& explosion = world.create_object("Explosion", &root);
+        explosion.set_active(false);
+        auto& c = root.add_component<Enemy_vehicleController>();
+        c.Turret = &turret;
+        c.BulletPos = &muzzle;
+        c.shootEffect = &muzzle;
+        c.Enemy_Bullet = {"bench/shell", shell};
+        c.Body = &body;
+        c.Destroyed_Body = &wreck;
+        c.Explosion = &explosion;
+        root.set_active(true);
+        return c;
+    }
+
+    static engine::ParticleSystem& muzzle_flash(engine::GameObject& at) {
+        auto& flash = at.add_component<engine::ParticleSystem>();
+        flash.play_on_awake = false;
+        flash.looping = false;
+        flash.duration = 0.1f;
+        flash.emission_rate = 0;
+        flash.bursts = {{0, 6}};
+        flash.start_lifetime = {0.05f, 0.1f};
+        return flash;
+    }
+
     std::vector<Enemy_Controller*> soldier_list;
 };
 
@@ -178,6 +265,14 @@ BENCHMARK(BM_AlertedSoldiersFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
+
+// Two helicopters and four tanks attacking and eight soldiers alerted: the frame of levels 5 and 10.
+void BM_VehiclesFrame(benchmark::State& state) {
+    Fight fight(8, 2, 4);
+    for (auto _ : state) fight.world.step(1.0f / 60);
+    state.counters["player_damage"] = fight.target->taken;
+}
+BENCHMARK(BM_VehiclesFrame)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "bench/game_scene/level_fixture.h"
 
+#include "app/nav_cache.h"
 #include "app/registration.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/content.h"
@@ -23,6 +24,7 @@ LevelFixture::LevelFixture(int index, const char* weapon) {
     engine::Content& content = engine::Content::of(world);
     app::register_everything(content.assets());
     content.set_root(app::find_content_root());
+    app::configure_nav_cache(world, SHOOTER_BENCH_NAV_CACHE);  // the benchmarks' own folder
     content.scenes().load_scene_now(1);
     world.step(kFrame);
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/nav_cache.h"
 #include "app/registration.h"
 #include "bench/game_scene/manual_timing.h"
 #include "engine/audio/audio_device.h"
@@ -45,6 +46,7 @@ struct GameScene {
         engine::Content& content = engine::Content::of(world);
         app::register_everything(content.assets());
         content.set_root(app::find_content_root());
+        app::configure_nav_cache(world, SHOOTER_BENCH_NAV_CACHE);  // the benchmarks' own folder
         // As a headless run: the frame after a load starts waits for the reader.
         content.scenes().set_wait_for_reading(true);
         content.scenes().set_switch_observer([this](int) { switched = true; });

@@ -3,6 +3,7 @@
 // mixing of those sources for one frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -45,18 +46,25 @@ struct AudioScene {
     std::vector<engine::AudioSource*> sources;
 };
 
+// Only the sync is timed; moving the sources (the game's work, every one of them each frame with
+// the second argument 1, none with 0) happens off the clock.
 void BM_AudioSync(benchmark::State& state) {
     AudioScene scene(static_cast<int>(state.range(0)));
     auto& audio = scene.world.extension<engine::AudioSystem>();
+    const bool moving = state.range(1) != 0;
     float t = 0;
     for (auto _ : state) {
         t += 0.016f;
-        for (engine::AudioSource* s : scene.sources) s->transform().translate({std::sin(t) * 0.01f, 0, 0});
+        if (moving) {
+            for (engine::AudioSource* s : scene.sources) s->transform().translate({std::sin(t) * 0.01f, 0, 0});
+        }
+        const auto begin = std::chrono::steady_clock::now();
         audio.sync();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AudioSync)->Arg(100);
+BENCHMARK(BM_AudioSync)->Args({100, 1})->Args({100, 0})->UseManualTime();
 
 void BM_AudioMix(benchmark::State& state) {
     AudioScene scene(static_cast<int>(state.range(0)));

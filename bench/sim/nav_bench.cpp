@@ -6,13 +6,18 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/world.h"
 #include "engine/nav/nav_cache.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_source.h"
+#include "engine/nav/nav_world.h"
 
 namespace {
 
@@ -81,16 +86,35 @@ void BM_NavBuild(benchmark::State& state) {
 // 0: one thread per core (at most 8), as the game builds; 1: a single thread.
 BENCHMARK(BM_NavBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A cached load as a level's start does it: the scene's sources collected (each object's path for
+// the order, its box into the soup), the input hashed for the key, the file read and checked. The
+// level is the same one, made of a ground and 500 box sources, with its own cache folder.
 void BM_NavCacheLoad(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "shooter-nav-bench";
-    engine::NavCache cache(folder);
-    const uint64_t key = engine::nav_input_hash(shared_level(), settings());
-    cache.save(key, shared_mesh());
-    for (auto _ : state) {
-        auto mesh = cache.load(key);
-        if (!mesh) state.SkipWithError("the cache file did not load");
-        benchmark::DoNotOptimize(mesh);
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("shooter-nav-bench-" + std::to_string(::getpid()));
+    engine::World world;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> place(-95, 95), side(1, 4), height(0.5f, 3);
+    auto& ground = world.create_object("ground");
+    auto& floor = ground.add_component<engine::NavSource>();
+    floor.size = Vec3(200, 0.2f, 200);
+    floor.center = Vec3(0, -0.1f, 0);
+    for (int i = 0; i < 500; ++i) {
+        auto& o = world.create_object("box");
+        auto& box = o.add_component<engine::NavSource>();
+        box.size = Vec3(side(rng), height(rng), side(rng));
+        o.transform().set_position({place(rng), box.size.y / 2, place(rng)});
     }
+    engine::NavWorld& nav = world.extension<engine::NavWorld>();
+    nav.set_settings(settings());
+    nav.set_cache_directory(folder);
+    nav.set_cache_threshold_ms(-1);
+    nav.rebuild();  // built and saved
+    for (auto _ : state) {
+        nav.mark_dirty();
+        if (!nav.rebuild().from_cache) state.SkipWithError("the cache file did not load");
+    }
+    state.counters["polygons"] = nav.last_build().polygons;
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_NavCacheLoad)->Unit(benchmark::kMillisecond);

@@ -171,4 +171,100 @@ void BM_CharacterMove(benchmark::State& state) {
 }
 BENCHMARK(BM_CharacterMove)->Arg(20);
 
+// Keeping the static colliders in step with their objects while nothing moves: one physics step
+// of a map laid out as the game scene's is, walls and props several levels down (the map, its
+// blocks, their buildings, their parts; parents turned and scaled), reported per collider. Beside
+// it, Bullet alone on a copy of the same static world set up as ours is: stepping only (Arg 0), and
+// stepping after a hand-written sync that compares each object's stored pose with the one last
+// given to Bullet (Arg 1), the least any wrapper must do.
+constexpr float kStaticStep = 1.0f / 60.0f;
+
+struct NestedMap {
+    engine::World world;
+    engine::PhysicsWorld& physics = world.extension<engine::PhysicsWorld>();
+
+    NestedMap() {
+        std::mt19937 rng{20240611};
+        std::uniform_real_distribution<float> offset(-4, 4), size(0.5f, 3), yaw(0, 360);
+        auto& map = world.create_object("map");
+        map.transform().set_local_scale(Vec3(1.5f));
+        auto& ground = world.create_object("ground", &map);
+        ground.add_component<engine::BoxCollider>().set_size(Vec3(200, 1, 200));
+        for (int b = 0; b < 10; ++b) {
+            auto& block = world.create_object("block", &map);
+            block.transform().set_local_position(Vec3(-50 + 10.0f * static_cast<float>(b), 0.5f, 0));
+            block.transform().set_local_euler_angles(Vec3(0, yaw(rng), 0));
+            for (int h = 0; h < 5; ++h) {
+                auto& building = world.create_object("building", &block);
+                building.transform().set_local_position(Vec3(0, 0, -40 + 16.0f * static_cast<float>(h)));
+                building.transform().set_local_euler_angles(Vec3(0, yaw(rng), 0));
+                for (int k = 0; k < 10; ++k) {
+                    auto& part = world.create_object("part", &building);
+                    const Vec3 s(size(rng), size(rng), size(rng));
+                    part.transform().set_local_position(Vec3(offset(rng), s.y / 2, offset(rng)));
+                    part.transform().set_local_euler_angles(Vec3(0, yaw(rng), 0));
+                    part.add_component<engine::BoxCollider>().set_size(s);
+                }
+            }
+        }
+        world.step(0.02f);
+    }
+};
+
+void per_collider(benchmark::State& state, size_t colliders) {
+    state.counters["per_collider"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(colliders),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_StaticSyncEngine(benchmark::State& state) {
+    NestedMap map;
+    const size_t colliders = static_cast<size_t>(map.physics.bullet_world().getNumCollisionObjects());
+    for (auto _ : state) map.physics.step(kStaticStep);
+    per_collider(state, colliders);
+}
+BENCHMARK(BM_StaticSyncEngine);
+
+void BM_StaticSyncBullet(benchmark::State& state) {
+    NestedMap map;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld bullet(&dispatcher, &broadphase, &solver, &configuration);
+    bullet.setForceUpdateAllAabbs(false);
+    struct Pose {
+        btTransform source;  // where the game would keep the object
+        btTransform given;   // what Bullet was last told
+    };
+    std::vector<btCollisionObject> objects(static_cast<size_t>(map.physics.bullet_world().getNumCollisionObjects()));
+    std::vector<Pose> poses(objects.size());
+    const auto& originals = map.physics.bullet_world().getCollisionObjectArray();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const btCollisionObject& from = *originals[static_cast<int>(i)];
+        objects[i].setCollisionShape(const_cast<btCollisionShape*>(from.getCollisionShape()));
+        objects[i].setWorldTransform(from.getWorldTransform());
+        objects[i].forceActivationState(ISLAND_SLEEPING);
+        poses[i] = {from.getWorldTransform(), from.getWorldTransform()};
+        bullet.addCollisionObject(&objects[i]);
+    }
+    const bool sync = state.range(0) != 0;
+    for (auto _ : state) {
+        if (sync) {
+            for (size_t i = 0; i < objects.size(); ++i) {
+                Pose& p = poses[i];
+                if (p.source == p.given) continue;
+                p.given = p.source;
+                objects[i].setWorldTransform(p.source);
+                bullet.updateSingleAabb(&objects[i]);
+            }
+            benchmark::DoNotOptimize(poses.data());
+        }
+        bullet.stepSimulation(kStaticStep, 0);
+    }
+    for (auto& o : objects) bullet.removeCollisionObject(&o);
+    per_collider(state, objects.size());
+}
+BENCHMARK(BM_StaticSyncBullet)->Arg(0)->Arg(1);
+
 }  // namespace

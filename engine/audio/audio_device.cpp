@@ -176,10 +176,10 @@ uint32_t AudioDevice::buffer_for(const std::shared_ptr<const AudioClip>& clip) {
     return id;
 }
 
-void AudioDevice::collect_buffers() {
-    if (!context_) return;
+size_t AudioDevice::collect_buffers() {
+    if (!context_) return 0;
     make_current();
-    std::erase_if(buffers_, [](auto& entry) {
+    return std::erase_if(buffers_, [](auto& entry) {
         if (!entry.second.clip.expired()) return false;
         alDeleteBuffers(1, &entry.second.id);
         return true;

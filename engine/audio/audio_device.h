@@ -70,7 +70,8 @@ class AudioDevice {
     uint32_t buffer_for(const std::shared_ptr<const AudioClip>& clip);
     // Deletes the buffers of clips nobody holds any more. Sources keep their
     // clip alive while they play it, so no playing buffer is ever deleted.
-    void collect_buffers();
+    // Returns how many were deleted.
+    size_t collect_buffers();
     size_t buffer_count() const { return buffers_.size(); }
 
   private:

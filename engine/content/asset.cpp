@@ -61,9 +61,9 @@ std::shared_ptr<const void> AssetRegistry::load(std::string_view kind, const std
     return it->second;  // another thread may have loaded it first: everyone shares one copy
 }
 
-void AssetRegistry::collect_unused() {
+size_t AssetRegistry::collect_unused() {
     std::lock_guard lock(mutex_);
-    std::erase_if(cache_, [this](const auto& entry) {
+    return std::erase_if(cache_, [this](const auto& entry) {
         return entry.second.use_count() == 1 && !made_in_code_.count(entry.first);
     });
 }

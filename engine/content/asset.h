@@ -96,8 +96,8 @@ public:
     }
 
     // Drops every cached asset nobody else holds and that can be read again: assets made in
-    // code (put) have no file behind them and stay.
-    void collect_unused();
+    // code (put) have no file behind them and stay. Returns how many were dropped.
+    size_t collect_unused();
 
 private:
     std::filesystem::path resolve(const std::string& content_path) const;

@@ -114,6 +114,7 @@ void SceneManager::update() {
 
     world_.unload_scene();
     job.builder->finish();
+    world_.scene_loaded();
     current_ = job.state->scene;
     advance(*job.state, 1.0f);
     job.state->done = true;
@@ -133,6 +134,7 @@ std::vector<GameObject*> SceneManager::load_scene_now(int index) {
     }
     world_.unload_scene();
     std::vector<GameObject*> roots = builder.finish();
+    world_.scene_loaded();
     current_ = index;
     switched(index);
     return roots;

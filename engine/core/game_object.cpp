@@ -87,6 +87,7 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world_placement) {
     auto& to = new_parent ? new_parent->children_ : world_->roots_;
     to.push_back(std::move(self));
     parent_ = new_parent;
+    transform_.parent_changed();
 
     if (keep_world_placement) {
         transform_.set_position(position);

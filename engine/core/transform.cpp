@@ -11,36 +11,40 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-glm::mat4 Transform::local_to_world() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), local_position_) * glm::mat4_cast(local_rotation_) *
-                      glm::scale(glm::mat4(1), local_scale_);
-    Transform* p = parent();
-    return p ? p->local_to_world() * local : local;
+void Transform::refresh() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1), local_position_) * glm::mat4_cast(local_rotation_) *
+                            glm::scale(glm::mat4(1), local_scale_);
+    if (const Transform* p = parent()) {
+        const Placement& up = p->world();
+        world_.matrix = up.matrix * local;
+        world_.position = Vec3(up.matrix * glm::vec4(local_position_, 1));
+        world_.rotation = glm::normalize(up.rotation * local_rotation_);
+        world_.scale = up.scale * local_scale_;
+    } else {
+        world_.matrix = local;
+        world_.position = local_position_;
+        world_.rotation = local_rotation_;
+        world_.scale = local_scale_;
+    }
+    stale_ = false;
 }
 
-Vec3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->transform_point(local_position_) : local_position_;
-}
-
-Quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
-}
-
-Vec3 Transform::lossy_scale() const {
-    Transform* p = parent();
-    return p ? p->lossy_scale() * local_scale_ : local_scale_;
+void Transform::mark_stale() {
+    stale_ = true;
+    ++version_;
+    for (const auto& child : owner_->children()) child->transform().changed();
 }
 
 void Transform::set_position(const Vec3& world_position) {
     Transform* p = parent();
     local_position_ = p ? p->inverse_transform_point(world_position) : world_position;
+    changed();
 }
 
 void Transform::set_rotation(const Quat& world_rotation) {
     Transform* p = parent();
     local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
+    changed();
 }
 
 Vec3 Transform::transform_point(const Vec3& local_point) const {
@@ -60,7 +64,7 @@ void Transform::look_at(const Vec3& target, const Vec3& world_up) {
 void Transform::rotate(const Vec3& degrees, Space space) {
     Quat q = quat_from_euler(degrees);
     if (space == Space::Self) {
-        local_rotation_ = glm::normalize(local_rotation_ * q);
+        set_local_rotation(local_rotation_ * q);
     } else {
         set_rotation(q * rotation());
     }
@@ -69,7 +73,7 @@ void Transform::rotate(const Vec3& degrees, Space space) {
 void Transform::rotate(const Vec3& axis, float degrees, Space space) {
     Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
     if (space == Space::Self) {
-        local_rotation_ = glm::normalize(local_rotation_ * q);
+        set_local_rotation(local_rotation_ * q);
     } else {
         set_rotation(q * rotation());
     }

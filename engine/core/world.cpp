@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -288,6 +289,16 @@ Prefs& World::prefs() const {
 
 // The order of one frame. Everything a frame does happens here, in this order.
 void World::step(float frame_seconds) {
+    // Adds the time since the last lap to a part of the frame's profile.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lap_start = profiling_ ? Clock::now() : Clock::time_point{};
+    if (profiling_) profile_ = FrameProfile{};
+    auto lap = [&](FrameProfile::Part part) {
+        if (!profiling_) return;
+        const Clock::time_point now = Clock::now();
+        profile_.ms[part] += std::chrono::duration<double, std::milli>(now - lap_start).count();
+        lap_start = now;
+    };
     // 1. Clocks. The scaled step is capped so one long frame cannot run away.
     ++time_.frame_count;
     time_.unscaled_delta_time = frame_seconds;
@@ -298,6 +309,7 @@ void World::step(float frame_seconds) {
     // 2. Input and UI events; then start() for what became enabled since the last frame.
     run_hooks(Phase::Input);
     flush_starts();
+    lap(FrameProfile::Input);
 
     // 3. Fixed steps due on the scaled clock: fixed_update, then the physics step
     //    with its trigger and contact callbacks. Capped per frame; the rest is dropped.
@@ -315,34 +327,56 @@ void World::step(float frame_seconds) {
         time_.in_fixed_step = true;
         time_.delta_time = time_.fixed_delta_time;
         dispatch<&Component::fixed_update>(kFixedList, "fixed_update");
+        lap(FrameProfile::FixedUpdate);
         run_hooks(Phase::Physics);
         time_.in_fixed_step = false;
         time_.delta_time = frame_delta;
+        lap(FrameProfile::Physics);
         flush_starts();
+        lap(FrameProfile::FixedUpdate);
     }
+    lap(FrameProfile::FixedUpdate);
 
     // 4. update.
     flush_starts();
     dispatch<&Component::update>(kUpdateList, "update");
+    lap(FrameProfile::Update);
 
     // 5. Delayed calls that are due, then 6. routines that are due.
     run_delayed_calls();
     run_routines();
+    lap(FrameProfile::Routines);
 
     // 7. Animation and its events.
     run_hooks(Phase::Animation);
+    lap(FrameProfile::Animation);
 
     // 8. late_update.
     dispatch<&Component::late_update>(kLateList, "late_update");
+    lap(FrameProfile::LateUpdate);
 
     // 9. Destruction of what was destroyed this frame (or is due now).
     run_timed_destroys();
     flush_destroys();
     collect_finished_routines();
     compact_lists();
+    lap(FrameProfile::Destroy);
 
     // 10. Render.
     run_hooks(Phase::Render);
+    lap(FrameProfile::Render);
+}
+
+const char* FrameProfile::name(Part part) {
+    static const char* const names[kParts] = {"input",     "fixed_update", "physics",     "update", "routines",
+                                              "animation", "late_update",  "destroy", "render"};
+    return part >= 0 && part < kParts ? names[part] : "?";
+}
+
+double FrameProfile::total() const {
+    double sum = 0;
+    for (double m : ms) sum += m;
+    return sum;
 }
 
 int World::add_hook(Phase phase, PhaseHook hook) {

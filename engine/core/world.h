@@ -26,7 +26,19 @@ enum class Phase {
     Physics,    // after each fixed step's fixed_update: the simulation and its contact callbacks
     Animation,  // after routines: controllers, clip players and their events
     Render,     // last: draw what the frame left
+    // No part of a frame: once a loaded scene's objects are in place, before its first frame
+    // (the scene loader calls scene_loaded()). What belongs to loading rather than play goes here.
+    SceneLoaded,
     Count
+};
+
+// Where the last frame's time went, part by part (wall clock, milliseconds), when
+// the world is asked to keep it (set_profiling).
+struct FrameProfile {
+    enum Part { Input, FixedUpdate, Physics, Update, Routines, Animation, LateUpdate, Destroy, Render, kParts };
+    static const char* name(Part part);
+    double ms[kParts] = {};
+    double total() const;
 };
 
 class World {
@@ -130,6 +142,13 @@ public:
     // Returns an id for remove_hook.
     int add_hook(Phase phase, PhaseHook hook);
     void remove_hook(int id);
+    // Runs the SceneLoaded hooks: a scene's objects are in place and its first frame is next.
+    void scene_loaded() { run_hooks(Phase::SceneLoaded); }
+
+    // Timing each part of every frame costs two clock reads a part; off by default.
+    void set_profiling(bool on) { profiling_ = on; }
+    // The last frame's parts; nullptr while profiling is off.
+    const FrameProfile* last_frame_profile() const { return profiling_ ? &profile_ : nullptr; }
 
     // Runs `body` as a callback of `component`: an exception is logged with the
     // object, component and callback names and the frame goes on.
@@ -220,6 +239,8 @@ private:
     std::vector<std::shared_ptr<void>> extension_order_;  // destroyed last made, first
     int next_hook_id_ = 1;
     bool shutting_down_ = false;
+    bool profiling_ = false;
+    FrameProfile profile_;
 };
 
 }  // namespace engine

@@ -246,16 +246,18 @@ void Input::inject_button(const std::string& name, bool down) {
 void Input::apply(const Event& e) {
     switch (e.kind) {
         case Event::TouchEvent: {
-            auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });
+            // The newest touch of that id: one that ended this frame may share it with one that began.
+            auto rit = std::find_if(touches_.rbegin(), touches_.rend(), [&](const Touch& t) { return t.id == e.id; });
             if (e.phase == TouchPhase::Began) {
-                if (it != touches_.end()) {
+                if (rit != touches_.rend() && rit->phase != TouchPhase::Ended && rit->phase != TouchPhase::Canceled) {
                     // The platform reused an id whose end we missed: the old touch ends here.
-                    it->phase = TouchPhase::Canceled;
+                    rit->phase = TouchPhase::Canceled;
                 }
                 touches_.push_back(Touch{e.id, TouchPhase::Began, e.position, {0, 0}, e.mouse || e.id == kMouseFinger});
                 return;
             }
-            if (it == touches_.end()) return;  // movement of a touch we never saw begin
+            if (rit == touches_.rend()) return;  // movement of a touch we never saw begin
+            auto it = std::prev(rit.base());
             it->delta_position += e.position - it->position;
             it->position = e.position;
             if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) {
@@ -302,8 +304,8 @@ void Input::begin_frame() {
         // A touch that begins and ends between two frames is still seen to begin:
         // its end waits for the next frame.
         if (e.kind == Event::TouchEvent && (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled)) {
-            auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });
-            if (it != touches_.end() && it->phase == TouchPhase::Began) {
+            auto it = std::find_if(touches_.rbegin(), touches_.rend(), [&](const Touch& t) { return t.id == e.id; });
+            if (it != touches_.rend() && it->phase == TouchPhase::Began) {
                 queue_.push_back(e);
                 continue;
             }

@@ -1,5 +1,8 @@
 #include "engine/nav/nav_cache.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -76,8 +79,10 @@ bool NavCache::save(uint64_t key, const NavMesh& mesh) const {
     header.key = key;
     header.payload_size = payload.size();
     header.payload_hash = fnv(payload);
+    // A name of this writer's own: runs sharing the folder may save the same mesh at once.
+    static std::atomic<uint64_t> writes{0};
     std::filesystem::path temporary = file;
-    temporary += ".tmp";
+    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writes++);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);

@@ -15,12 +15,6 @@ namespace engine {
 
 namespace {
 
-std::filesystem::path default_cache_directory() {
-    std::error_code ec;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    return ec ? std::filesystem::path() : temp / "shooter-nav";
-}
-
 std::string format_ms(double ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f ms", ms);
@@ -29,9 +23,13 @@ std::string format_ms(double ms) {
 
 }  // namespace
 
-NavWorld::NavWorld(World&) : cache_directory_(default_cache_directory()) {}
+NavWorld::NavWorld(World& world) : world_(&world) {
+    hook_ = world.add_hook(Phase::SceneLoaded, [this] {
+        if (dirty_) rebuild();
+    });
+}
 
-NavWorld::~NavWorld() = default;
+NavWorld::~NavWorld() { world_->remove_hook(hook_); }
 
 void NavWorld::set_settings(const NavBuildSettings& settings) {
     settings_ = settings;

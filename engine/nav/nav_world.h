@@ -35,7 +35,7 @@ class NavWorld {
 
     void set_settings(const NavBuildSettings& settings);
     const NavBuildSettings& settings() const { return settings_; }
-    // Where slow builds are saved; empty turns the cache off. Default: the system's temporary folder.
+    // Where slow builds are saved; empty (the default) turns the cache off.
     void set_cache_directory(std::filesystem::path directory) { cache_directory_ = std::move(directory); }
     const std::filesystem::path& cache_directory() const { return cache_directory_; }
     // A build that takes longer than this is saved (default 100 ms).
@@ -48,8 +48,9 @@ class NavWorld {
     // geometry.
     NavGeometry collect_geometry() const;
 
-    // Builds now (or loads the cached build of the same input); a scene loader calls
-    // this when the level is in place. A failure is logged and leaves no mesh.
+    // Builds now (or loads the cached build of the same input). A scene that changed the
+    // sources is rebuilt as it finishes loading (the world's SceneLoaded phase), never in
+    // its first frames. A failure is logged and leaves no mesh.
     const NavBuildReport& rebuild();
     const NavBuildReport& last_build() const { return report_; }
 
@@ -69,6 +70,8 @@ class NavWorld {
     bool dirty() const { return dirty_; }
 
   private:
+    World* world_;
+    int hook_ = 0;
     NavBuildSettings settings_;
     std::filesystem::path cache_directory_;
     double cache_threshold_ms_ = 100;

@@ -121,6 +121,8 @@ class Collider : public Component {
     bool built_convex_ = false;
     const GameObject* seen_parent_ = nullptr;
     int seen_layer_ = 0;
+    // The transform version last looked at: while it stands, the object has not moved.
+    uint64_t pushed_version_ = ~uint64_t{0};
     Vec3 pushed_position_{0};
     Quat pushed_rotation_{1, 0, 0, 0};
     std::vector<Ref<Collider>> ignored_;

@@ -394,6 +394,7 @@ void PhysicsWorld::attach_standalone(Collider& c) {
     object.forceActivationState(mover ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     object.setFriction(c.friction_);
     object.setRestitution(c.bounciness_);
+    c.pushed_version_ = c.transform().version();
     const Frame f = frame_of(c, c.upright());
     object.setWorldTransform(to_bt(f.position, f.rotation));
     c.pushed_position_ = f.position;
@@ -511,6 +512,9 @@ void PhysicsWorld::rebuild(RigidBody& b) {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsWorld::push(Collider& c) {
+    const uint64_t version = c.transform().version();
+    if (version == c.pushed_version_) return;
+    c.pushed_version_ = version;
     const Frame f = frame_of(c, c.upright());
     if (f.position == c.pushed_position_ && f.rotation == c.pushed_rotation_) return;
     c.pushed_position_ = f.position;
@@ -540,7 +544,11 @@ void PhysicsWorld::push_transforms() {
         if (c->object_) {
             push(*c);
         } else if (c->body_ && &o != &c->body_->game_object() && c->body_->body_) {
-            // A part on a child object that moved relative to its body reshapes the body.
+            // A part on a child object that moved relative to its body reshapes the body. The body
+            // moving moves the part too, so while the part's version stands neither moved.
+            const uint64_t version = o.transform().version();
+            if (version == c->pushed_version_) continue;
+            c->pushed_version_ = version;
             const Frame f = frame_of(*c, false);
             const btTransform local =
                 to_bt(c->body_->transform().position(), c->body_->transform().rotation()).inverse() *

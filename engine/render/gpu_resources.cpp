@@ -154,17 +154,19 @@ GLuint GpuCache::texture(const std::shared_ptr<const Texture>& texture) {
     return id;
 }
 
-void GpuCache::prune() {
-    std::erase_if(meshes_, [](const auto& e) { return e.second.source.expired(); });
+size_t GpuCache::prune() {
+    size_t freed = std::erase_if(meshes_, [](const auto& e) { return e.second.source.expired(); });
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {
             glDeleteTextures(1, &it->second.id);
             texture_bytes_ -= it->second.bytes;
             it = textures_.erase(it);
+            ++freed;
         } else {
             ++it;
         }
     }
+    return freed;
 }
 
 }  // namespace engine

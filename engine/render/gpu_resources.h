@@ -56,8 +56,8 @@ class GpuCache {
     // nullptr: the plain white texture.
     GLuint texture(const std::shared_ptr<const Texture>& texture);
     GLuint white() const { return white_; }
-    // Frees what belongs to assets nobody holds any more.
-    void prune();
+    // Frees what belongs to assets nobody holds any more; returns how many meshes and textures.
+    size_t prune();
     size_t mesh_count() const { return meshes_.size(); }
     size_t texture_count() const { return textures_.size(); }
     // What the uploaded textures hold on the GPU, mipmaps included.

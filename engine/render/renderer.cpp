@@ -747,7 +747,7 @@ Texture Renderer::capture(World& world, int width, int height) {
     return shot;
 }
 
-void Renderer::release_unused() { cache_->prune(); }
+size_t Renderer::release_unused() { return cache_->prune(); }
 
 Texture Renderer::read_pixels(int width, int height) {
     Texture image(width, height);

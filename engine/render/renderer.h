@@ -62,8 +62,8 @@ class Renderer {
     const FrameStats& render(World& world, int width, int height);
     const FrameStats& stats() const { return stats_; }
     // Frees the GPU copies of meshes and textures nobody holds any more (low memory); they
-    // are uploaded again if their assets come back.
-    void release_unused();
+    // are uploaded again if their assets come back. Returns how many were freed.
+    size_t release_unused();
     RenderQuality quality() const { return quality_; }
     // What this renderer does at its quality on this GPU (a software rasteriser filters no slants).
     const QualitySettings& settings() const { return settings_; }

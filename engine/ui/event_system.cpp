@@ -143,7 +143,12 @@ void EventSystem::process(const Touch& touch) {
         case TouchPhase::Began:
             // A finger that went down again without our seeing it lift: lift it first.
             if (pointers_.count(touch.id)) end(touch.id, touch.position, nullptr, false);
-            begin(touch.id, touch.position, raycast(touch.position), false);
+            {
+                // A finger that moved in the frame it landed presses where it landed, then drags.
+                const Vec2 landed = touch.position - touch.delta_position;
+                begin(touch.id, landed, raycast(landed), false);
+                if (touch.position != landed) move(pointers_.at(touch.id), touch.position);
+            }
             break;
         case TouchPhase::Moved:
         case TouchPhase::Stationary: {

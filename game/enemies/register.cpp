@@ -8,6 +8,7 @@
 #include "game/enemies/enemy_rocket.h"
 #include "game/enemies/enemy_vehicle_controller.h"
 #include "game/enemies/grenade_controller.h"
+#include "game/enemies/hull_smoke.h"
 #include "game/enemies/spawner.h"
 
 void register_enemy_types() {
@@ -21,4 +22,5 @@ void register_enemy_types() {
     registry.add<Enemy_Helicopter_Controller>("Enemy_Helicopter_Controller");
     registry.add<Enemy_vehicleController>("Enemy_vehicleController");
     registry.add<Alert_Area>("Alert_Area");
+    registry.add<Hull_Smoke>("Hull_Smoke");
 }

@@ -47,6 +47,14 @@ void Joystick::on_disable() {
 
 void Joystick::start() {
     if (!Instance) Instance = this;
+    remember_rest();
+}
+
+// The UI's events come before start() in a frame: a thumb on the stick in the scene's first frame
+// must find the rest point already known, or the stick would take wherever it was dragged as rest.
+void Joystick::remember_rest() {
+    if (rest_known_) return;
+    rest_known_ = true;
     if (auto* rect = get_component<engine::RectTransform>()) {
         rest_anchor_ = rect->anchored_position;
         const engine::Vec2 p = rect->position();
@@ -58,6 +66,7 @@ void Joystick::start() {
 }
 
 void Joystick::return_to_rest() {
+    remember_rest();
     if (auto* rect = get_component<engine::RectTransform>()) {
         rect->anchored_position = rest_anchor_;
         const engine::Vec2 p = rect->position();

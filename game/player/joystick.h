@@ -54,6 +54,9 @@ class Joystick : public engine::Component,
   private:
     // Puts the handle back at rest and re-reads the rest point, which moves when the screen is resized.
     void return_to_rest();
+    // Notes where the handle rests, once: at start, or at the first touch if that comes first.
+    void remember_rest();
     void update_axes();
     engine::Vec2 rest_anchor_{0, 0};
+    bool rest_known_ = false;
 };

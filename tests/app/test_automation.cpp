@@ -3,14 +3,18 @@
 #include <sys/wait.h>
 #include <chrono>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/automation/runner.h"
+#include "app/nav_cache.h"
 #include "app/trace.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_world.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 
@@ -31,6 +35,24 @@ public:
             .method("Kill_Count", &Counter::Kill_Count)
             .method("Damage", &Counter::Damage)
             .method("Name", &Counter::Name);
+    }
+};
+
+// Turns by the drags on the right half of a 1000-pixel-wide screen, as the game's look does: a
+// finger in the frame it lands turns nothing.
+class Turner : public engine::Component {
+public:
+    float turned_x = 0;
+    float turned_y = 0;
+    void update() override {
+        for (const engine::Touch& t : engine::Input::of(world()).touches()) {
+            if (t.position.x < 500 || t.phase == engine::TouchPhase::Began) continue;
+            turned_x += t.delta_position.x;
+            turned_y += t.delta_position.y;
+        }
+    }
+    static void reflect(engine::TypeBuilder<Turner>& t) {
+        t.field("turned_x", &Turner::turned_x).field("turned_y", &Turner::turned_y);
     }
 };
 
@@ -125,12 +147,12 @@ struct RunnerTest : ::testing::Test {
     ~RunnerTest() override {
         trace.reset();
     }
-    // Runs the script one 0.1 s frame at a time.
+    // Runs the script one 0.1 s frame at a time, as a headless run does.
     int run(app::ScriptRunner& runner, int max_frames = 200) {
         double now = 0;
         int frames = 0;
         while (!runner.done() && !runner.quit_code() && frames < max_frames) {
-            runner.tick(now);
+            runner.tick(now, now + 0.1);
             world.step(0.1f);
             now += 0.1;
             ++frames;
@@ -231,15 +253,53 @@ TEST_F(RunnerTest, StickAndLookAreFingersOnTheScreen) {
     Watcher& w = world.create_object("watcher").add_component<Watcher>();
     app::ScriptDriver driver;
     driver.stick_center = [] { return engine::Vec2(100, 100); };
-    driver.look_point = [] { return engine::Vec2(900, 300); };
+    // Half pixels, so the positions printed in whole pixels do not hang on rounding.
+    driver.look_point = [] { return engine::Vec2(900.5f, 300.5f); };
     app::ScriptRunner runner(script(R"({"do":"stick","x":150,"y":-20,"for":0.3}
-{"do":"look","dx":40,"dy":20,"for":0.2})"),
+{"do":"look","dx":60,"dy":30,"for":0.3})"),
                              world, trace.get(), driver);
     run(runner);
-    // began at rest, moved to the offset, held, ended; then a look drag spread over its time.
+    // The thumb lands on the stick and pushes it in its first frame, holds three frames (0.3 s)
+    // and lets go; then the look's finger lands and drags, where each frame leaves it, to the end.
     EXPECT_EQ(w.seen, (std::vector<std::string>{
-                          "900001 0 100,100", "900001 1 250,80", "900001 2 250,80", "900001 3 250,80",
-                          "900002 0 900,300", "900002 1 920,310", "900002 3 940,320"}));
+                          "900001 0 250,80", "900001 2 250,80", "900001 2 250,80", "900001 3 250,80",
+                          "900002 0 900,300", "900002 1 940,320", "900002 1 960,330", "900002 3 960,330"}));
+}
+
+// Each action takes effect in the frame it is due, in script order: what a dump right after a look
+// sees is the whole drag, back-to-back looks add up to one long look, and a look of no length turns
+// at once.
+TEST_F(RunnerTest, ADumpAfterLooksSeesEveryFrameOfThem) {
+    Turner& turner = world.create_object("turner").add_component<Turner>();
+    app::ScriptDriver driver;
+    driver.look_point = [] { return engine::Vec2(750, 300); };
+    struct Case {
+        const char* looks;
+        float x, y;
+    };
+    const Case cases[] = {
+        {R"({"do":"look","dx":90,"dy":-30,"for":0.3})", 90, -30},
+        {R"({"do":"look","dx":30,"dy":0,"for":0.1}
+{"do":"look","dx":30,"dy":10,"for":0.2}
+{"do":"look","dx":30,"dy":0,"for":0})",
+         90, 10},
+        {R"({"do":"look","dx":45,"dy":0,"for":0.05,"at":0.3}
+{"do":"look","dx":45,"dy":0,"for":0.05})",
+         90, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.looks);
+        turner.turned_x = turner.turned_y = 0;
+        app::ScriptRunner runner(script(std::string(c.looks) + "\n" + R"({"do":"dump","component":"Turner"})"),
+                                 world, trace.get(), driver);
+        run(runner);
+        auto lines = read_trace(dir.path / "trace.jsonl");
+        ASSERT_FALSE(lines.empty());
+        ASSERT_EQ(lines.back()["do"], "dump");
+        const nlohmann::json& dump = lines[lines.size() - 2];
+        EXPECT_FLOAT_EQ(dump["dump"]["fields"]["turned_x"].get<float>(), c.x);
+        EXPECT_FLOAT_EQ(dump["dump"]["fields"]["turned_y"].get<float>(), c.y);
+    }
 }
 
 TEST(ShooterBinary, HeadlessScriptWritesItsTraceAndABadScriptFailsWithItsLine) {
@@ -268,6 +328,75 @@ TEST(ShooterBinary, HeadlessScriptWritesItsTraceAndABadScriptFailsWithItsLine) {
     std::ifstream out(dir.path / "out.txt");
     std::string text((std::istreambuf_iterator<char>(out)), {});
     EXPECT_NE(text.find("bad.jsonl:2: unknown action \"launch\""), std::string::npos) << text;
+}
+
+// A scripted player in the game scene: the move stick walks from the very first frame and again
+// right after it lets go, and a dump right as looks end sees all of them, back to back or in one.
+TEST(ShooterBinary, ScriptedInputTakesEffectInTheFrameItIsDue) {
+    TempDir dir;
+    const fs::path script = dir.path / "play.jsonl", trace = dir.path / "t.jsonl";
+    std::ofstream(script) << R"({"do":"set_pref","key":"Aim_Assist","int":0}
+{"do":"stick","x":0,"y":80,"for":0.5}
+{"do":"dump","component":"playercontroller"}
+{"do":"stick","x":0,"y":80,"for":0.5}
+{"do":"dump","component":"playercontroller"}
+{"do":"dump","component":"playerrotate"}
+{"do":"look","dx":100,"dy":0,"for":0.25}
+{"do":"look","dx":100,"dy":0,"for":0.25}
+{"do":"dump","component":"playerrotate"}
+{"do":"look","dx":200,"dy":0,"for":0.5}
+{"do":"dump","component":"playerrotate"}
+{"do":"wait","seconds":0.5}
+{"do":"dump","component":"playerrotate"}
+)";
+    const std::string cmd = std::string(SHOOTER_BINARY) + " --headless --scene 1 --prefs " +
+                            (dir.path / "p.sqlite").string() + " --script " + script.string() + " --trace " +
+                            trace.string() + " > " + (dir.path / "out.txt").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::vector<nlohmann::json> dumps;
+    for (const auto& l : read_trace(trace)) {
+        if (l["type"] == "dump") dumps.push_back(l["dump"]["fields"]);
+    }
+    ASSERT_EQ(dumps.size(), 6u);
+    for (int i : {0, 1}) {
+        const nlohmann::json& walk = dumps[static_cast<size_t>(i)]["moveDirection"];
+        EXPECT_GT(std::abs(walk[0].get<float>()) + std::abs(walk[2].get<float>()), 1.0f) << "stick " << i << walk;
+    }
+    const float start = dumps[2]["rotationX"], two = dumps[3]["rotationX"], one = dumps[4]["rotationX"],
+                later = dumps[5]["rotationX"];
+    EXPECT_GT(two - start, 1.0f);
+    EXPECT_NEAR(two - start, one - two, 1e-3f);
+    EXPECT_NEAR(later, one, 1e-3f);
+}
+
+// The README's example script plays to its end through the real controls: every action runs and
+// the player walks.
+TEST(ShooterBinary, TheExampleScriptPlaysALevel) {
+    TempDir dir;
+    const fs::path script = fs::path(SHOOTER_SOURCE_DIR) / "docs/examples/play-level.jsonl";
+    const fs::path trace = dir.path / "t.jsonl";
+    const std::string cmd = std::string(SHOOTER_BINARY) + " --headless --scene 1 --prefs " +
+                            (dir.path / "p.sqlite").string() + " --script " + script.string() + " --trace " +
+                            trace.string() + " > " + (dir.path / "out.txt").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    int actions = 0;
+    std::vector<nlohmann::json> places;
+    for (const auto& l : read_trace(trace)) {
+        if (l["type"] == "action" && l["ok"] == true) ++actions;
+        if (l["type"] == "dump" && l["dump"].contains("position")) places.push_back(l["dump"]["position"]);
+    }
+    std::ifstream in(script);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) lines += !line.empty() && line[0] != '#';
+    EXPECT_EQ(actions, lines);
+    ASSERT_EQ(places.size(), 2u);
+    const float walked = std::hypot(places[1][0].get<float>() - places[0][0].get<float>(),
+                                    places[1][2].get<float>() - places[0][2].get<float>());
+    EXPECT_GT(walked, 2.0f);
 }
 
 // The headless limit cutting a script short is a failure, never a clean exit.
@@ -335,35 +464,65 @@ TEST(ShooterBinary, WindowedRunEndsAfterItsSecondsWithItsScreenshot) {
 
 // Baking the navigation meshes (android/tools/host-stage): with SHOOTER_NAV_CACHE every build of
 // the game scene is saved there, however fast, and the next run loads it instead of building.
-TEST(ShooterBinary, NavigationMeshesBakedIntoAFolderAreLoadedByTheNextRun) {
+// The build's baked meshes go into an empty cache folder on start, and the level loads its mesh from
+// there as the scene loads, before the first frame: a player never waits for a build.
+TEST(ShooterBinary, TheBakedNavigationMeshIsInstalledAndLoadedBeforeTheFirstFrame) {
     TempDir dir;
-    const fs::path baked = dir.path / "nav";
-    auto run = [&](const char* trace) {
-        const std::string cmd = "SDL_VIDEODRIVER=offscreen SHOOTER_NAV_CACHE=" + baked.string() + " " +
-                                std::string(SHOOTER_BINARY) + " --headless --scene 1 --frames 1 --prefs " +
-                                (dir.path / "p.sqlite").string() + " --trace " + (dir.path / trace).string() +
-                                " > " + (dir.path / "out.txt").string() + " 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    auto nav_lines = [&](const char* trace) {
-        std::vector<std::string> lines;
-        for (const auto& l : read_trace(dir.path / trace)) {
-            if (l["type"] == "log" && l["text"].get<std::string>().starts_with("navigation: ")) lines.push_back(l["text"]);
-        }
-        return lines;
-    };
-    ASSERT_EQ(run("first.jsonl"), 0);
-    const std::vector<std::string> first = nav_lines("first.jsonl");
-    ASSERT_FALSE(first.empty());
-    EXPECT_NE(first[0].find("built in"), std::string::npos) << first[0];
-    EXPECT_NE(first[0].find("saved to the cache"), std::string::npos) << first[0];
-    ASSERT_FALSE(fs::is_empty(baked));
+    const fs::path cache = dir.path / "nav";
+    const std::string cmd = "SHOOTER_NAV_CACHE=" + cache.string() + " " + std::string(SHOOTER_BINARY) +
+                            " --headless --scene 1 --frames 1 --prefs " + (dir.path / "p.sqlite").string() +
+                            " --trace " + (dir.path / "t.jsonl").string() + " > " + (dir.path / "out.txt").string() +
+                            " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::vector<nlohmann::json> nav;
+    for (const auto& l : read_trace(dir.path / "t.jsonl")) {
+        if (l["type"] == "log" && l["text"].get<std::string>().starts_with("navigation: ")) nav.push_back(l);
+    }
+    ASSERT_EQ(nav.size(), 1u);
+    EXPECT_NE(nav[0]["text"].get<std::string>().find("loaded from the cache"), std::string::npos) << nav[0];
+    EXPECT_EQ(nav[0]["frame"], 0);
+    std::ifstream index(app::baked_nav_directory() / "index.txt");
+    int baked = 0;
+    for (std::string name; std::getline(index, name);) {
+        if (name.empty()) continue;
+        ++baked;
+        EXPECT_TRUE(fs::exists(cache / name)) << name;
+    }
+    EXPECT_GT(baked, 0);
+}
 
-    ASSERT_EQ(run("second.jsonl"), 0);
-    const std::vector<std::string> second = nav_lines("second.jsonl");
-    ASSERT_FALSE(second.empty());
-    EXPECT_NE(second[0].find("loaded from the cache"), std::string::npos) << second[0];
+// The meshes a content folder's nav/index.txt names are copied into the cache folder: each once (a
+// file already there is kept), never a name that would reach outside the folder.
+TEST(NavCacheFolder, BakedMeshesAreCopiedOnceAndOnlyIntoTheCacheFolder) {
+    TempDir dir;
+    const fs::path content = dir.path / "content", cache = dir.path / "cache";
+    fs::create_directories(content / "nav");
+    std::ofstream(content / "nav" / "nav-1.bin") << "one";
+    std::ofstream(content / "nav" / "nav-2.bin") << "two";
+    std::ofstream(content / "outside.bin") << "no";
+    std::ofstream(content / "nav" / "index.txt") << "nav-1.bin\nnav-2.bin\n../outside.bin\nmissing.bin\n";
+    fs::create_directories(cache);
+    std::ofstream(cache / "nav-2.bin") << "kept";
+    const char* before = std::getenv("SHOOTER_CONTENT");
+    const std::string saved = before ? before : "";
+    setenv("SHOOTER_CONTENT", content.c_str(), 1);
+    engine::World world;
+    app::configure_nav_cache(world, cache);
+    if (before) setenv("SHOOTER_CONTENT", saved.c_str(), 1);
+    else unsetenv("SHOOTER_CONTENT");
+    auto text = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(text(cache / "nav-1.bin"), "one");
+    EXPECT_EQ(text(cache / "nav-2.bin"), "kept");
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(cache)) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"nav-1.bin", "nav-2.bin"}));
+    EXPECT_EQ(world.extension<engine::NavWorld>().cache_directory(), cache);
 }
 
 // In a window the lifecycle comes through SDL's queue, as a phone's does: the sound device

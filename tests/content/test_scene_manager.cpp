@@ -121,6 +121,23 @@ TEST_F(SceneManagerTest, ALoadReplacesTheSceneButKeepsPersistentObjects) {
     EXPECT_NEAR(world.time().time_since_level_load(), driver.frame_seconds(), 1e-6);
 }
 
+// What belongs to loading (the navigation mesh) runs in the SceneLoaded phase: once per switch, with
+// the new objects awake and before any of them starts, for a load now and one in the background.
+TEST_F(SceneManagerTest, TheSceneLoadedPhaseRunsBetweenTheNewObjectsAwakeAndTheirStart) {
+    world.add_hook(engine::Phase::SceneLoaded, [&] {
+        journal.push_back("scene loaded with " + std::to_string(world.roots().size()) + " roots");
+    });
+    scenes().load_scene_now(kMenu);
+    EXPECT_THAT(journal, ElementsAre("awake Menu sees nothing of 2 roots", "scene loaded with 2 roots"));
+    driver.step();
+    journal.clear();
+    SceneLoad load = scenes().load_scene(kGame);
+    run(load);
+    ASSERT_TRUE(load.done());
+    EXPECT_THAT(journal, ElementsAre("destroy Menu", "awake PlayerController sees Map/Soldier[1] of 2 roots",
+                                     "scene loaded with 2 roots", "start PlayerController"));
+}
+
 TEST_F(SceneManagerTest, ALoadStartedFromAPausedGameCompletesAndItsLoaderEndsWithTheScene) {
     scenes().load_scene_now(kMenu);
     auto& loader = at("Menu_Camera").add_component<Loader>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.h"
 
@@ -57,6 +58,101 @@ TEST(Transform, WorldPlacementThroughParentsAndReparenting) {
     // An object cannot become its own descendant's child.
     parent.set_parent(&child);
     EXPECT_EQ(parent.parent(), nullptr);
+}
+
+// World placement worked out from the local values alone, for comparing with the cached one.
+glm::mat4 fresh_local_to_world(const GameObject& o) {
+    const engine::Transform& t = o.transform();
+    const glm::mat4 local = glm::translate(glm::mat4(1), t.local_position()) * glm::mat4_cast(t.local_rotation()) *
+                            glm::scale(glm::mat4(1), t.local_scale());
+    return o.parent() ? fresh_local_to_world(*o.parent()) * local : local;
+}
+
+// Every way of moving an object above, at or beside a cached one: the cached placement must follow
+// each change below it and its version must move, and must stay put (same version) for a change
+// beside it.
+TEST(Transform, CachedWorldPlacementFollowsEveryChangeAboveIt) {
+    struct Case {
+        const char* what;
+        bool moves_leaf;
+        void (*change)(GameObject& root, GameObject& middle, GameObject& leaf, GameObject& other);
+    };
+    const Case cases[] = {
+        {"root local position", true, [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+             r.transform().set_local_position({1, 2, 3});
+         }},
+        {"root local rotation", true, [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+             r.transform().set_local_rotation(engine::quat_from_euler({0, 45, 0}));
+         }},
+        {"root local scale", true, [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+             r.transform().set_local_scale({2, 3, 4});
+         }},
+        {"root euler angles", true, [](GameObject& r, GameObject&, GameObject&, GameObject&) {
+             r.transform().set_local_euler_angles({10, 20, 30});
+         }},
+        {"middle world position", true, [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+             m.transform().set_position({-4, 0, 9});
+         }},
+        {"middle world rotation", true, [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+             m.transform().set_euler_angles({0, 180, 0});
+         }},
+        {"middle rotate", true, [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+             m.transform().rotate({0, 1, 0}, 30, engine::Space::Self);
+         }},
+        {"middle translate", true, [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+             m.transform().translate({0, 0, 5});
+         }},
+        {"middle look at", true, [](GameObject&, GameObject& m, GameObject&, GameObject&) {
+             m.transform().look_at({50, 1, -3});
+         }},
+        {"leaf itself", true, [](GameObject&, GameObject&, GameObject& l, GameObject&) {
+             l.transform().set_local_position({0, 7, 0});
+         }},
+        {"middle to another parent, local values kept", true, [](GameObject&, GameObject& m, GameObject&, GameObject& o) {
+             m.set_parent(&o, false);
+         }},
+        {"leaf to the root, local values kept", true, [](GameObject&, GameObject&, GameObject& l, GameObject&) {
+             l.set_parent(nullptr, false);
+         }},
+        {"an object beside it", false, [](GameObject&, GameObject&, GameObject&, GameObject& o) {
+             o.transform().set_local_position({100, 0, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        GameObject& root = world.create_object("root");
+        root.transform().set_local_position({5, 0, 0});
+        root.transform().set_local_scale({2, 2, 2});
+        GameObject& middle = world.create_object("middle", &root);
+        middle.transform().set_local_position({0, 1, 0});
+        middle.transform().set_local_euler_angles({0, 90, 0});
+        GameObject& leaf = world.create_object("leaf", &middle);
+        leaf.transform().set_local_position({0, 0, 1});
+        GameObject& other = world.create_object("other");
+        other.transform().set_local_position({0, -3, 0});
+        other.transform().set_local_euler_angles({0, 0, 90});
+
+        // Read once, so the placement is cached before the change.
+        const Vec3 before = leaf.transform().position();
+        const uint64_t version = leaf.transform().version();
+        EXPECT_EQ(leaf.transform().version(), version) << "reading moved the version";
+        c.change(root, middle, leaf, other);
+
+        const glm::mat4 expected = fresh_local_to_world(leaf);
+        expect_near(leaf.transform().position(), Vec3(expected[3]));
+        expect_near(leaf.transform().transform_point({1, 1, 1}), Vec3(expected * glm::vec4(1, 1, 1, 1)));
+        expect_near(leaf.transform().forward(), glm::normalize(Vec3(expected * glm::vec4(engine::kForward, 0))));
+        Vec3 scale(1);
+        for (const GameObject* o = &leaf; o; o = o->parent()) scale *= o->transform().local_scale();
+        expect_near(leaf.transform().lossy_scale(), scale);
+        if (c.moves_leaf) {
+            EXPECT_NE(leaf.transform().version(), version);
+        } else {
+            EXPECT_EQ(leaf.transform().version(), version);
+            expect_near(leaf.transform().position(), before);
+        }
+    }
 }
 
 TEST(Transform, LookAtAndRotateAboutOwnOrWorldAxes) {

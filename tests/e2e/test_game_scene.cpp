@@ -16,111 +16,34 @@
 
 #include "engine/prefs/prefs.h"
 #include "engine/render/texture.h"
+#include "game_run.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct GameRun {
-    int exit_code = -1;
-    std::vector<json> trace;
-    std::string output;
-    fs::path dir;
+using namespace e2e;
 
-    // The dumps in the order the script asked for them.
-    std::vector<json> dumps() const {
-        std::vector<json> out;
-        for (const json& line : trace) {
-            if (line["type"] == "dump") out.push_back(line["dump"]);
-        }
-        return out;
-    }
-    // The game clock of the k-th dump.
-    double dump_time(size_t k) const {
-        for (const json& line : trace) {
-            if (line["type"] == "dump" && k-- == 0) return line["t"].get<double>();
-        }
-        return -1;
-    }
-    // Every value written to a preference key, in order.
-    std::vector<json> writes(const std::string& key) const {
-        std::vector<json> out;
-        for (const json& line : trace) {
-            if (line["type"] == "pref" && line["key"] == key) out.push_back(line);
-        }
-        return out;
-    }
-    bool logged(const std::string& text) const {
-        for (const json& line : trace) {
-            if (line["type"] == "log" && line["text"] == text) return true;
-        }
-        return false;
-    }
-    // Errors and warnings: a scene that plays right logs neither.
-    std::vector<std::string> faults() const {
-        std::vector<std::string> out;
-        for (const json& line : trace) {
-            if (line["type"] == "log" && line.value("level", "") != "info") out.push_back(line["text"]);
-        }
-        return out;
-    }
-};
-
-// Runs the shooter headless on a scene (the game scene, level index 0 of a fresh store) with `script`.
-// A `saved` script runs first on the same store, as an earlier launch of the game that left it so.
-// `fresh` false: the store of the last run of that name stays, as a restart finds it.
-GameRun run_game(const std::string& name, const std::string& script, int scene = 1, const std::string& saved = "",
-                 bool fresh = true) {
-    GameRun run;
-    run.dir = fs::temp_directory_path() / ("e2e-game-" + name + "-" + std::to_string(::getpid()));
-    if (fresh) fs::remove_all(run.dir);
-    fs::create_directories(run.dir);
-    if (!saved.empty()) {
-        std::ofstream(run.dir / "saved.jsonl") << saved;
-        const std::string before = "SDL_VIDEODRIVER=offscreen SHOOTER_CONTENT=" CONTENT_DIR " " SHOOTER_BINARY
-                                   " --headless --scene 1 --prefs " + (run.dir / "p.sqlite").string() +
-                                   " --script " + (run.dir / "saved.jsonl").string() + " > /dev/null 2>&1";
-        EXPECT_EQ(std::system(before.c_str()), 0) << before;
-    }
-    std::ofstream(run.dir / "script.jsonl")
-        << std::regex_replace(script, std::regex("@OUT@"), run.dir.string());
-    const std::string cmd =
-        "SDL_VIDEODRIVER=offscreen SHOOTER_CONTENT=" CONTENT_DIR " " SHOOTER_BINARY
-        " --headless --scene " + std::to_string(scene) + " --seed 7 --width 1280 --height 720 --prefs " +
-        (run.dir / "p.sqlite").string() + " --script " + (run.dir / "script.jsonl").string() + " --trace " +
-        (run.dir / "trace.jsonl").string() + " > " + (run.dir / "out.txt").string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream t(run.dir / "trace.jsonl");
-    for (std::string line; std::getline(t, line);) run.trace.push_back(json::parse(line));
-    std::ifstream o(run.dir / "out.txt");
-    run.output.assign((std::istreambuf_iterator<char>(o)), {});
-    return run;
-}
-
-const json& component(const json& dump, const std::string& type) {
-    static const json none;
-    if (dump.contains("components")) {
-        for (const json& c : dump["components"]) {
-            if (c["type"] == type) return c;
-        }
-        return none;
-    }
-    return dump;  // a dump of one component
-}
-
-// The text of a dumped label.
-std::string label(const json& dump) { return component(dump, "Text")["fields"]["text"].get<std::string>(); }
-
-struct Pixel {
-    int r, g, b;
-};
-Pixel at(const engine::Texture& image, int x, int y_from_bottom) {
-    const int y = image.height - 1 - y_from_bottom;
-    const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
+// A new player's first run through the armory's tutorial, tap by tap from the weapons panel: buy and
+// equip "SMG", then "M-1911", buy a grenade, buy and equip the first medical kit, and PLAY, which the
+// tutorial lights at its last step.
+const std::string kTutorial = R"({"do":"tap","path":"Canvas/Weapons_Panel/Tabs/Primary_Weapon"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Message/Box/OK"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Panels/Panel_1/Item_8"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Message/Box/OK"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Panels/Panel_6/Item_31"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Count"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Message/Box/OK"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Message/Box/OK"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+)";
 
 TEST(GameScene, KillingLevelOnesTwoSoldiersCompletesItEightSecondsLaterWithItsCashAndTheUnlock) {
     const GameRun run = run_game("complete", R"(
@@ -274,8 +197,7 @@ TEST(GameScene, ALevelIsLeftByRestartNextAndHomeAndEachSceneItLandsInPlays) {
 {"do":"tap","path":"Canvas/HUD/Controls/Pause"}
 {"do":"tap","path":"Canvas/Paused_Panel/Box/Home","after":0.3}
 {"do":"tap","path":"Canvas/Main_Panel/Play","after":0.5}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"dump","component":"Game_Controller","after":0.5}
+)" + kTutorial + R"({"do":"dump","component":"Game_Controller","after":0.5}
 {"do":"dump","path":"Player/PlayerController"}
 {"do":"stick","x":0,"y":80,"for":1.0}
 {"do":"dump","path":"Player/PlayerController"}
@@ -309,9 +231,10 @@ TEST(GameScene, ALevelIsLeftByRestartNextAndHomeAndEachSceneItLandsInPlays) {
     // The failure paid 500, the win 1000: the landed-in scenes keep time running. The menu of a
     // first run then sets its 5000.
     const std::vector<json> cash = run.writes("Cash");
-    ASSERT_EQ(cash.size(), 3u);
+    ASSERT_EQ(cash.size(), 7u);
     EXPECT_EQ(cash[1]["value"], 1500 + 500 + 1000);
     EXPECT_EQ(cash[2]["value"], 5000);
+    EXPECT_EQ(cash[6]["value"], 5000 - 1500 - 800 - 300 - 1000) << "the tutorial's four purchases";
     // Played: the stick walks the player of the last scene forward.
     auto position = [](const json& dump) {
         const json& p = dump["position"];
@@ -331,6 +254,9 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
 {"do":"set_pref","key":"X_Val","float":0.5}
 {"do":"set_pref","key":"Y_Val","float":0.5}
 {"do":"tap","path":"Canvas/Main_Panel/Play"}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
 {"do":"tap","path":"Canvas/Weapons_Panel/Start"}
 {"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.05}
 {"do":"look","dx":0,"dy":0,"for":0.6}
@@ -351,7 +277,8 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
 {"do":"dump","component":"Game_Controller"}
 {"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.5}
 {"do":"quit"}
-)", 0);
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+)");
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
@@ -369,19 +296,113 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
     fs::remove_all(run.dir);
 }
 
+// Level 2 won by playing it with the M44-SNIPER: a few steps out of the start's cover bring the tower
+// sniper into view through the gap in its rail; aimed shots take him and then the rocket soldier at
+// his sandbags; a walk north opens the gate's sandbags, where the wave's shotgunner takes cover, and
+// the wave's rifleman is shot where he stops beside the player. Only drags, the stick and the HUD's
+// buttons: no call reaches a soldier. The drags were measured with the look sensitivities at 0.5 and
+// without touch aim assist (which would slow them over a soldier).
+TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
+    const GameRun run = run_game("fight2", R"(
+{"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_2"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"look","dx":0,"dy":0,"for":0.3,"after":1.05}
+{"do":"look","dx":106.8,"dy":-1.2,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"stick","x":0,"y":25,"for":1.85,"after":0.5}
+{"do":"look","dx":-97.1,"dy":10.8,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim","after":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":0.5}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Levels/Level_2/Enemy","after":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim"}
+{"do":"look","dx":-1.1,"dy":-10.3,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"stick","x":0,"y":25,"for":1.2,"after":0.5}
+{"do":"look","dx":11.0,"dy":0.8,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"stick","x":0,"y":25,"for":3.63,"after":0.5}
+{"do":"look","dx":-117.5,"dy":-4.7,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim","after":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":0.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Levels/Level_2/Enemy[1]","after":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim"}
+{"do":"tap","path":"Canvas/HUD/Controls/Reload"}
+{"do":"look","dx":148.2,"dy":4.5,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"stick","x":0,"y":25,"for":1.79,"after":0.5}
+{"do":"look","dx":-137.5,"dy":-1.8,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim","after":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":8.0}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Levels/Level_2/Enemy[3]","after":0.5}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim"}
+{"do":"look","dx":266.2,"dy":-10.0,"for":0.5}
+{"do":"look","dx":0,"dy":0,"for":0.3}
+{"do":"tap","path":"Canvas/HUD/Controls/Aim","after":9.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":0.5}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
+{"do":"dump","path":"Levels/Level_2/Enemy[2]","after":0.5}
+{"do":"dump","component":"Game_Controller"}
+{"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.5}
+{"do":"quit"}
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+{"do":"set_pref","key":"Unlocked_Levels","int":1}
+{"do":"set_pref","key":"Cash","int":1500}
+{"do":"set_pref","key":"Status: M44-SNIPER","string":"Equipped"}
+{"do":"set_pref","key":"X_Val","float":0.5}
+{"do":"set_pref","key":"Y_Val","float":0.5}
+{"do":"set_pref","key":"Aim_Assist","int":0}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 6u) << run.output;
+    const char* const soldiers[] = {"the tower sniper", "the rocket soldier", "the wave's shotgunner",
+                                    "the wave's rifleman"};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(component(dumps[k], "Enemy_Controller")["fields"]["E_Health"], 0.0) << soldiers[k];
+        EXPECT_TRUE(component(dumps[k], "Enemy_Controller")["fields"]["Death"].get<bool>()) << soldiers[k];
+    }
+    const json& mission = component(dumps[4], "Game_Controller")["fields"];
+    EXPECT_EQ(mission["Total_No_ofEnemies"], 4);
+    EXPECT_EQ(mission["Total_EKilled"], 4);
+    EXPECT_FALSE(mission["GF_Chk"].get<bool>()) << "the player lived";
+    EXPECT_TRUE(dumps[5]["active"].get<bool>()) << "the completion panel";
+    const std::vector<json> unlocks = run.writes("Unlocked_Levels");
+    ASSERT_EQ(unlocks.size(), 1u);
+    EXPECT_EQ(unlocks[0]["value"], 2);
+    fs::remove_all(run.dir);
+}
+
 // A fresh install: PLAY leads to the weapons panel, whose PLAY ends the first run and starts level 1.
 // Later, the level chosen in the menu is the one that starts.
 TEST(GameScene, TheMenuStartsTheChosenLevel) {
     struct Case {
         const char* name;
-        const char* script;
+        std::string script;
         const char* saved;
         int level;
     };
     const Case cases[] = {
         {"first-run", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":0.2}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"dump","component":"Game_Controller","after":0.5}
+)" + kTutorial + R"({"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"dump","component":"weaponselector"}
 {"do":"quit"}
 )", "", 0},
         {"chosen", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
@@ -390,6 +411,7 @@ TEST(GameScene, TheMenuStartsTheChosenLevel) {
 {"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
 {"do":"tap","path":"Canvas/Weapons_Panel/Start"}
 {"do":"dump","component":"Game_Controller","after":0.5}
+{"do":"dump","component":"weaponselector"}
 {"do":"quit"}
 )", R"({"do":"set_pref","key":"FirstTime","string":"false"}
 {"do":"set_pref","key":"Unlocked_Levels","int":9}
@@ -402,16 +424,31 @@ TEST(GameScene, TheMenuStartsTheChosenLevel) {
         EXPECT_EQ(run.faults(), std::vector<std::string>{});
         EXPECT_EQ(scene_loads(run), (std::vector<int>{0, 1}));
         const std::vector<json> dumps = run.dumps();
-        ASSERT_EQ(dumps.size(), 1u);
+        ASSERT_EQ(dumps.size(), 2u);
         EXPECT_EQ(component(dumps[0], "Game_Controller")["fields"]["Lvl"], c.level);
+        // The level carries exactly what the armory left equipped: after the tutorial the pistol
+        // (slot 0) and the SMG (slot 1); nothing on a later run that bought nothing.
+        std::vector<size_t> carried;
+        const json& have = component(dumps[1], "weaponselector")["fields"]["HaveWeapons"];
+        for (size_t i = 0; i < have.size(); ++i) {
+            if (have[i].get<bool>()) carried.push_back(i);
+        }
+        EXPECT_EQ(carried, (c.level == 0 ? std::vector<size_t>{0, 1} : std::vector<size_t>{}));
         const std::vector<json> first_time = run.writes("FirstTime");
         ASSERT_EQ(first_time.size(), 1u);
         EXPECT_EQ(first_time[0]["value"], "false");
         // The first run's cash is written when the menu opens; a later run's menu leaves it alone.
         const std::vector<json> cash = run.writes("Cash");
         if (c.level == 0) {
-            ASSERT_EQ(cash.size(), 1u);
+            // 5000 when the menu opens, then the SMG, the M-1911, a grenade and the first kit.
+            ASSERT_EQ(cash.size(), 5u);
             EXPECT_EQ(cash[0]["value"], 5000);
+            EXPECT_EQ(cash[4]["value"], 5000 - 1500 - 800 - 300 - 1000);
+            const std::vector<json> grenades = run.writes("Grenades_Count"), kit = run.writes("MD");
+            ASSERT_EQ(grenades.size(), 1u);
+            EXPECT_EQ(grenades[0]["value"], 3);
+            ASSERT_FALSE(kit.empty());
+            EXPECT_EQ(kit[0]["value"], 13);
         } else {
             EXPECT_TRUE(cash.empty());
         }
@@ -464,6 +501,67 @@ TEST(GameScene, RemovingAdsThroughTheStoreHoldsAfterARestartAndTheVideoStillPays
     const std::vector<json> cash = later.writes("Cash");
     ASSERT_EQ(cash.size(), 2u);  // the first run's cash at the menu's start, then the reward
     EXPECT_EQ(cash[1]["value"], 5500);
+    fs::remove_all(later.dir);
+}
+
+// A weapon bought with money from the armory's own buttons, through the store's dialog: granted
+// once, shown bought at once; after a restart it is still bought (nothing delivered again),
+// equipped with a tap and carried into the level.
+TEST(GameScene, TheAk47BoughtWithTheStoreFromTheArmoryIsOwnedAfterARestart) {
+    // The interstitial on the way into the weapons panel is closed as soon as it may be.
+    const std::string to_the_rifle = R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":1.0}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"wait","seconds":2.2}
+{"do":"tap","path":"Service_Sandbox/Fullscreen/Card/Close"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Tabs/Elite"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Panels/Panel_8/Item_35"}
+)";
+    const GameRun bought = run_game("armory-store", to_the_rifle + R"({"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Money"}
+{"do":"dump","path":"Service_Sandbox/Store/Dialog/Product","after":0.1}
+{"do":"tap","path":"Service_Sandbox/Store/Dialog/Buy"}
+{"do":"wait","seconds":0.3}
+{"do":"dump","path":"Canvas/Weapons_Panel/Message/Box/Title"}
+{"do":"dump","path":"Canvas/Weapons_Panel/Armory/Info/Status"}
+{"do":"quit"}
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+)");
+    ASSERT_EQ(bought.exit_code, 0) << bought.output;
+    EXPECT_EQ(bought.faults(), std::vector<std::string>{});
+    const std::vector<json> dumps = bought.dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(label(dumps[0]), "AK-47 Assault Rifle");
+    EXPECT_EQ(label(dumps[1]), "CONGRATULATIONS");
+    EXPECT_EQ(label(dumps[2]), "Status : Available");
+    EXPECT_TRUE(bought.logged("order SANDBOX.1 granted: weapon_2"));
+    EXPECT_TRUE(bought.logged("sandbox: store.finish SANDBOX.1"));
+    const std::vector<json> status = bought.writes("Status: AK-47 Assault Rifle");
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0]["value"], "Purchased");
+
+    const GameRun later = run_game("armory-store", to_the_rifle + R"({"do":"dump","path":"Canvas/Weapons_Panel/Armory/Info/Status"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Armory/Info/Buy_Equip"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"dump","component":"weaponselector","after":0.5}
+{"do":"quit"}
+)", 0, "", false);
+    ASSERT_EQ(later.exit_code, 0) << later.output;
+    EXPECT_EQ(later.faults(), std::vector<std::string>{});
+    for (const json& line : later.trace) {
+        if (line["type"] != "log") continue;
+        EXPECT_FALSE(line["text"].get<std::string>().starts_with("order ")) << line["text"];
+    }
+    const std::vector<json> seen = later.dumps();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(label(seen[0]), "Status : Available");
+    // The rifle's slot in the level (27) is the one weapon carried.
+    std::vector<size_t> carried;
+    const json& have = component(seen[1], "weaponselector")["fields"]["HaveWeapons"];
+    for (size_t i = 0; i < have.size(); ++i) {
+        if (have[i].get<bool>()) carried.push_back(i);
+    }
+    EXPECT_EQ(carried, std::vector<size_t>{27});
     fs::remove_all(later.dir);
 }
 
@@ -587,6 +685,39 @@ TEST(GameScene, TheBackgroundPausesIntoThePausePanelAndTheSystemsQuitEndsCleanly
     EXPECT_LT(box.r + box.g + box.b, 90) << "the pause panel's dark box";
     EXPECT_GT(rule.r + rule.g + rule.b, 600) << "the rule under its title";
     EXPECT_GT(resume.g, resume.r + 15) << "the RESUME button";
+    fs::remove_all(run.dir);
+}
+
+// Low memory in the menu, after a level was left for it: what only the level used is dropped (it
+// can be read again), and the level started again reads it and looks as it did the first time.
+TEST(GameScene, LowMemoryInTheMenuDropsTheLevelsAssetsAndTheLevelReadsThemAgain) {
+    const GameRun run = run_game("low-memory", R"(
+{"do":"screenshot","file":"@OUT@/first.png","at":1.0}
+{"do":"tap","path":"Canvas/HUD/Controls/Pause"}
+{"do":"tap","path":"Canvas/Paused_Panel/Box/Home","after":0.3}
+{"do":"app","event":"low_memory","after":0.5}
+{"do":"tap","path":"Canvas/Main_Panel/Play","after":0.2}
+)" + kTutorial + R"({"do":"screenshot","file":"@OUT@/again.png","after":1.0}
+{"do":"quit"}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    EXPECT_EQ(scene_loads(run), (std::vector<int>{1, 0, 1}));
+    int assets = -1;
+    const std::regex released("app: released ([0-9]+) assets, [0-9]+ sound buffers and [0-9]+ GPU copies");
+    for (const json& line : run.trace) {
+        std::smatch m;
+        const std::string text = line.value("text", "");
+        if (line["type"] == "log" && std::regex_match(text, m, released)) assets = std::stoi(m[1]);
+    }
+    EXPECT_GT(assets, 0) << run.output;
+
+    const engine::Texture first = engine::load_image(run.dir / "first.png");
+    const engine::Texture again = engine::load_image(run.dir / "again.png");
+    ASSERT_EQ(first.pixels.size(), again.pixels.size());
+    double difference = 0;
+    for (size_t i = 0; i < first.pixels.size(); ++i) difference += std::abs(first.pixels[i] - again.pixels[i]);
+    EXPECT_LT(difference / first.pixels.size(), 2.0) << "the level reads back as it was";
     fs::remove_all(run.dir);
 }
 

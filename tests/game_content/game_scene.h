@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/nav_cache.h"
 #include "app/registration.h"
 #include "engine/audio/audio_device.h"
 #include "engine/content/content.h"
@@ -56,6 +57,7 @@ struct GameScene {
         engine::Content& content = engine::Content::of(world);
         app::register_everything(content.assets());
         content.set_root(app::find_content_root());
+        app::configure_nav_cache(world);  // the tests' own folder, with the baked meshes installed
         content.scenes().load_scene_now(1);
     }
 

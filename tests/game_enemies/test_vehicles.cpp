@@ -4,6 +4,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "game/enemies/enemy_indicator.h"
+#include "game/enemies/hull_smoke.h"
 #include "tests/game_enemies/vehicle_scene.h"
 
 namespace test {
@@ -253,6 +254,46 @@ TEST_F(VehicleTest, AlertAreaWakesItsTargetsWhenThePlayerEnters) {
     EXPECT_TRUE(s->Alert);
     run_for(1.1);
     EXPECT_TRUE(deployer->Alert);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// The hull smokes once a hit has brought its machine to the threshold, not before; a helicopter's
+// and a vehicle's health alike.
+TEST_F(VehicleScene, HullSmokeStartsAtItsThreshold) {
+    struct Row {
+        bool heli;
+        int32_t below;
+        int32_t hit;
+        bool smokes;
+    };
+    const Row rows[] = {{false, 800, 600, false}, {false, 800, 700, true}, {true, 1400, 700, false},
+                        {true, 1400, 800, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.heli ? "helicopter" : "vehicle") + ", hit " + std::to_string(r.hit));
+        engine::GameObject* object = r.heli ? heli({0, 10, 20}, {{0, 10, 40}}, {0, 10, 60}).object
+                                            : vehicle({.patrol = false}).object;
+        engine::GameObject& smoke_at = world.create_object("Damage_Smoke", object);
+        smoke_at.set_active(false);  // set up before it wakes, as a template's is
+        auto& particles = smoke_at.add_component<engine::ParticleSystem>();
+        particles.play_on_awake = false;
+        particles.looping = true;
+        smoke_at.set_active(true);
+        auto& hull = object->add_component<Hull_Smoke>();
+        hull.Smoke = &particles;
+        hull.Below = r.below;
+        run_for(0.5);
+        EXPECT_FALSE(particles.is_playing()) << "untouched";
+        object->send_message("Rocket_Damage", r.hit);
+        run_for(0.1);
+        EXPECT_EQ(particles.is_playing(), r.smokes);
+        world.destroy(*object);
+        driver.step();
+    }
 }
 
 }  // namespace

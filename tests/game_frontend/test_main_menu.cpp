@@ -357,12 +357,20 @@ TEST(MainMenu, PlayFromTheWeaponsPanelLoadsTheChosenLevel) {
         MenuScene menu([&](engine::Prefs& p) {
             if (!c.first_run) later_run(p);
             p.set_int(keys::Unlocked_Levels, 3);
+            if (c.first_run) {
+                p.set_string(keys::Status("MD-1 (25% Health Recovery)"), "Equipped");
+                p.set_int(keys::MD, 13);
+            }
         });
         menu.tap(kMainPanel + "Play");
         if (!c.first_run) {
             menu.tap("Canvas/Mission_Panel/Mission_1");
             menu.tap(level(c.chosen));
             menu.tap(kDescription + "Armory");
+        } else {
+            // The first run's PLAY lights at the armory tutorial's last step, here the step the
+            // equipped kit implies (the steps are played through by taps in the armory's tests).
+            EXPECT_TRUE(menu.button("Canvas/Weapons_Panel/Start").accepts_input());
         }
         menu.tap("Canvas/Weapons_Panel/Start");
         EXPECT_EQ(menu.prefs.get_string(keys::FirstTime), "false");

@@ -149,6 +149,32 @@ TEST(FireBomb, TheBottleLeavesTwoThirdsIntoTheThrowAndTheCountFallsOnceItHasLeft
     EXPECT_TRUE(s.slot->active_self());  // still in the hands
 }
 
+// The HUD shows the bottle in the hand and the bottles beside it: two saved bottles read "1 / 1",
+// and after one throw "1 / 0".
+TEST(FireBomb, TheSpareCountIsTheBottlesBesideTheOneInTheHand) {
+    struct Case {
+        int saved;
+        int in_hand, spare;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{1, 1, 0}, Case{2, 1, 1}, Case{3, 1, 2}}) {
+        SCOPED_TRACE(c.saved);
+        WeaponScene s;
+        molotov& w = fire_bomb(s, c.saved);
+        EXPECT_EQ(w.currentammo, c.in_hand);
+        EXPECT_EQ(s.inventory->currentammo, c.in_hand);
+        EXPECT_EQ(w.ammo, c.spare);
+        EXPECT_EQ(s.inventory->WeaponsAmmo[0], c.spare);
+    }
+    WeaponScene s;
+    molotov& w = fire_bomb(s, 2);
+    tap_fire(s);
+    s.steps(100);  // thrown, and the next bottle up
+    EXPECT_EQ(saved(s, keys::M_Count), 1);
+    EXPECT_EQ(s.inventory->currentammo, 1);
+    EXPECT_EQ(w.ammo, 0);
+    EXPECT_EQ(s.inventory->WeaponsAmmo[0], 0);
+}
+
 TEST(FireBomb, AtZeroNothingIsThrownAndNothingWritten) {
     WeaponScene s;
     molotov& w = fire_bomb(s, 0);

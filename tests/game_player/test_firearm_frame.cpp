@@ -295,3 +295,39 @@ TEST(FirearmFrame, PuttingTheWeaponAwayMidReloadLeavesItAbleToReloadAndThePlayer
     s.steps(80);
     EXPECT_EQ(gun.currentammo, 20);
 }
+
+// What was bought in the armory shows in the level: the weapon named like the item takes its
+// saved bonuses once, when it comes into the hands, and hits harder and further for them.
+TEST(FirearmFrame, BoughtUpgradesMakeTheCarriedWeaponStronger) {
+    struct Case {
+        int levels;  // upgrades bought: each one clip +1, spare +1, range +2, damage +3
+        bool hits_past_its_range;
+    };
+    for (const Case c : {Case{0, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.levels);
+        WeaponScene s;
+        s.prefs.set_int(keys::Weapon_Upgrade("SMG"), c.levels);
+        s.prefs.set_int(keys::Weapon_BulletsPerClip("SMG"), c.levels);
+        s.prefs.set_int(keys::Weapon_Ammo("SMG"), c.levels);
+        s.prefs.set_int(keys::Weapon_Range("SMG"), 2 * c.levels);
+        s.prefs.set_int(keys::Weapon_Damage("SMG"), 3 * c.levels);
+        genericShooter& gun = s.arm();
+        EXPECT_EQ(gun.clipSize, 20 + c.levels);
+        EXPECT_EQ(gun.currentammo, 20 + c.levels);
+        EXPECT_EQ(gun.ammo, 200 + c.levels);
+        EXPECT_FLOAT_EQ(gun.range, 100.0f + 2 * c.levels);
+        // The weapon in the hands hands its values to the hit resolver; its rays carry them.
+        gun.inaccuracy = gun.spreadNormal = gun.spreadAim = 0;  // every ray straight ahead
+        DamageProbe& near = s.target(20);
+        s.steps(1);
+        s.resolver->firebullet();
+        ASSERT_EQ(near.taken.size(), 1u);
+        EXPECT_FLOAT_EQ(near.taken[0], 50.0f + 3 * c.levels);
+        near.game_object().set_active(false);
+        // Just past the weapon's own range, within the range bought.
+        DamageProbe& far = s.target(104, "Untagged", "Far");
+        s.steps(1);
+        s.resolver->firebullet();
+        EXPECT_EQ(!far.taken.empty(), c.hits_past_its_range);
+    }
+}

@@ -87,6 +87,28 @@ TEST_F(InputTest, ATapBetweenTwoFramesIsSeenToBeginThenToEnd) {
     EXPECT_EQ(input.touch_count(), 0);
 }
 
+// One finger lifts and another lands with the same id between two frames: the first is seen to
+// end where it lifted, and what follows the landing belongs to the new one.
+TEST_F(InputTest, AnIdThatEndsAndBeginsInOneFrameIsTwoTouches) {
+    input.inject_touch(1, TouchPhase::Began, {10, 10});
+    world.step(0.016f);
+    input.inject_touch(1, TouchPhase::Ended, {30, 10});
+    input.inject_touch(1, TouchPhase::Began, {500, 200});
+    input.inject_touch(1, TouchPhase::Moved, {520, 210});
+    world.step(0.016f);
+    ASSERT_EQ(input.touch_count(), 2);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(input.touches()[0].position, Vec2(30, 10));
+    EXPECT_EQ(input.touches()[1].phase, TouchPhase::Began);
+    EXPECT_EQ(input.touches()[1].position, Vec2(520, 210));
+    EXPECT_EQ(input.touches()[1].delta_position, Vec2(20, 10));
+    input.inject_touch(1, TouchPhase::Moved, {530, 210});
+    world.step(0.016f);
+    ASSERT_EQ(input.touch_count(), 1);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(input.touches()[0].delta_position, Vec2(10, 0));
+}
+
 TEST_F(InputTest, EachTouchSaysWhetherAFingerOrTheDesktopDrivesIt) {
     input.handle_event(finger(SDL_FINGERDOWN, 7, 0.8f, 0.5f));
     input.inject_touch(20, TouchPhase::Began, {100, 100});

@@ -73,6 +73,19 @@ TEST_F(SceneNav, MeshComesFromTheSourcesAndFollowsThemBeingSwitchedOnAndOff) {
     EXPECT_FALSE(nav.mesh()) << "no level, no mesh";
 }
 
+// A scene that finishes loading has its mesh built then, before its first frame, and a scene that
+// changed nothing builds nothing.
+TEST_F(SceneNav, TheMeshIsBuiltAsTheSceneFinishesLoading) {
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    EXPECT_TRUE(nav.dirty());
+    world.scene_loaded();
+    EXPECT_FALSE(nav.dirty());
+    EXPECT_TRUE(nav.last_build().has_mesh);
+    const uint64_t generation = nav.generation();
+    world.scene_loaded();
+    EXPECT_EQ(nav.generation(), generation);
+}
+
 TEST_F(SceneNav, SourcesArePlacedByTheirObjectAndShape) {
     // The ground is a mesh source, scaled and turned; the wall a box under a rotated parent.
     GameObject& ground = world.create_object("Ground", &level);
@@ -172,6 +185,8 @@ TEST_F(SceneNav, SlowBuildsAreCachedByInputAndLoadedNextTime) {
 }
 
 TEST_F(SceneNav, FastBuildsAreNotCachedAndNoFolderMeansNoCache) {
+    // No folder is shared by default: whoever wants a cache names its own.
+    EXPECT_TRUE(World().extension<NavWorld>().cache_directory().empty());
     box("Ground", {0, -0.5f, 0}, {20, 1, 20});
     nav.set_cache_threshold_ms(1e9);
     EXPECT_FALSE(nav.rebuild().saved);

@@ -74,4 +74,27 @@ TEST_F(CameraMath, MainCameraIsTheTaggedOne) {
     EXPECT_EQ(engine::Camera::main(world), nullptr);
 }
 
+// Of several tagged cameras the first in scene order is the main one, whatever order they were
+// switched on in; a change of tag, an object switched off or destroyed is seen at once.
+TEST_F(CameraMath, MainCameraFollowsSceneOrderTagsAndActivation) {
+    camera->set_enabled(false);
+    engine::GameObject& rig = world.create_object("Rig");
+    engine::GameObject& head = world.create_object("Head", &rig);
+    engine::GameObject& late = world.create_object("Late");
+    late.set_tag("MainCamera");
+    engine::Camera& last_in_scene = late.add_component<engine::Camera>();
+    head.set_tag("MainCamera");
+    engine::Camera& first_in_scene = head.add_component<engine::Camera>();  // switched on after
+    EXPECT_EQ(engine::Camera::main(world), &first_in_scene);
+    head.set_tag("Untagged");
+    EXPECT_EQ(engine::Camera::main(world), &last_in_scene);
+    head.set_tag("MainCamera");
+    rig.set_active(false);
+    EXPECT_EQ(engine::Camera::main(world), &last_in_scene);
+    rig.set_active(true);
+    EXPECT_EQ(engine::Camera::main(world), &first_in_scene);
+    world.destroy_immediately(rig);
+    EXPECT_EQ(engine::Camera::main(world), &last_in_scene);
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ struct Step {
     int64_t id;
     TouchPhase phase;
     float x, y;
+    float dx = 0, dy = 0;  // movement within the frame
 };
 
 TEST_F(Hud, FingersAreRoutedEachOnItsOwn) {
@@ -115,13 +116,17 @@ TEST_F(Hud, FingersAreRoutedEachOnItsOwn) {
         {"a finger that went down on nothing never drags what it crosses",
          {{5, B, 600, 400}, {5, M, 150, 150}, {5, E, 150, 150}},
          {}},
+        {"a finger that moved in the frame it landed presses where it landed, then drags",
+         {{1, B, 250, 140, 100, -10}, {1, E, 250, 140}},
+         {"stick down #1 @150,150", "stick begin #1 @250,140", "stick drag #1 @250,140", "stick up #1 @250,140",
+          "stick end #1 @250,140"}},
         {"movement inside the drag threshold is not a drag",
          {{6, B, 900, 500}, {6, M, 903, 502}, {6, E, 903, 502}},
          {"look down #6 @900,500", "look up #6 @903,502"}},
     };
     for (const Case& c : cases) {
         journal.clear();
-        for (const Step& s : c.steps) events->process(Touch{s.id, s.phase, {s.x, s.y}});
+        for (const Step& s : c.steps) events->process(Touch{s.id, s.phase, {s.x, s.y}, {s.dx, s.dy}});
         EXPECT_EQ(journal, c.expected) << c.what;
         EXPECT_EQ(events->pointers_down(), 0u) << c.what;
     }

@@ -11,6 +11,7 @@
 #include "tools/levelgen/services.h"
 #include "tools/levelgen/soldiers.h"
 #include "tools/levelgen/throwables.h"
+#include "tools/levelgen/vehicles.h"
 #include "tools/levelgen/weapons.h"
 
 namespace levelgen {
@@ -25,6 +26,7 @@ Files generate() {
     add_soldiers(files);
     add_effects(files);
     add_throwables(files);
+    add_vehicles(files);
     add_weapon_assets(files);
     files.add("scenes/game.json", build_game_scene());
     add_menu_assets(files);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tools/levelgen/content.h"
+#include "tools/levelgen/range.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,27 @@ std::string read(const fs::path& file) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Generates the game scene and its templates into the content folder"};
-    std::string out, check;
+    std::string out, check, range, content;
     app.add_option("--out", out, "content folder to write into");
     app.add_option("--check", check, "content folder to compare with (exit 1 when a file differs)");
+    app.add_option("--vehicle-range", range,
+                   "write a content folder whose level 9 is the vehicle range (the rest copied from --content)");
+    app.add_option("--content", content, "the content folder the vehicle range is copied from")->check(CLI::ExistingDirectory);
     CLI11_PARSE(app, argc, argv);
+    if (!range.empty()) {
+        if (content.empty() || !out.empty() || !check.empty()) {
+            std::fputs("levelgen: --vehicle-range needs --content and neither --out nor --check\n", stderr);
+            return 2;
+        }
+        try {
+            levelgen::write_vehicle_range(range, content);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "levelgen: %s\n", e.what());
+            return 1;
+        }
+        std::printf("wrote the vehicle range into %s\n", range.c_str());
+        return 0;
+    }
     if (out.empty() == check.empty()) {
         std::fputs("levelgen: give exactly one of --out and --check\n", stderr);
         return 2;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/levelgen/anim.h"
+#include "tools/levelgen/armory.h"
 #include "tools/levelgen/map.h"
 #include "tools/levelgen/meshes.h"
 #include "tools/levelgen/occlusion.h"
@@ -289,38 +290,27 @@ Obj settings_panel() {
     return p;
 }
 
-// The armory's categories, as tabs along the top of the weapons panel.
-struct Tab {
-    const char* name;
-    const char* caption;
-};
-const std::vector<Tab>& tabs() {
-    static const std::vector<Tab> all = {
-        {"Primary_Weapon", "PRIMARY"}, {"Secondary_Weapon", "PISTOLS"}, {"Sniper_Weapon", "SNIPERS"},
-        {"Heavy_Weapon", "HEAVY"},     {"Grenades", "GRENADES"},       {"Armor", "ARMOUR"},
-        {"Medikit", "MEDIKITS"},
-    };
-    return all;
-}
-
 Obj weapons_panel() {
     Obj p = panel("Weapons_Panel", false);
     p.child(title("ARMORY", 50));
     Obj bar("Tabs");
     // Narrow enough for a 4:3 screen (about 1100 canvas units across).
     bar.comp("RectTransform", ui::rect(0.5, 1, 0, -130, 1020, 64));
-    for (size_t i = 0; i < tabs().size(); ++i) {
-        const double x = -435 + static_cast<double>(i) * 145;
-        // A tab selects its category of the armory; the armory screen binds them.
-        Obj t = button(tabs()[i].name, ui::rect(0.5, 0.5, x, 0, 137, 58), color(0.86, 0.84, 0.74, 0.95),
-                       tabs()[i].caption, 19, J::array(), true, color(0.1, 0.12, 0.08));
+    const auto& tabs = category_tabs();
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const double x = -452 + static_cast<double>(i) * 113;
+        J open = J::object();
+        open["target"] = armory::kArmory;
+        open["method"] = "Weapon_Selection_Pressed";
+        open["argument"] = static_cast<int>(i);
+        Obj t = button(tabs[i].name, ui::rect(0.5, 0.5, x, 0, 108, 58), color(0.86, 0.84, 0.74, 0.95),
+                       tabs[i].caption, 15, J::array({open}), true, color(0.1, 0.12, 0.08));
         bar.child(std::move(t));
     }
     p.child(std::move(bar));
     p.child(text_at("Hint", ui::rect(0.5, 1, 0, -185, 900, 36), "Tap PRIMARY to choose your first weapon", 24,
                     kGold));
-    // The armory screen goes here.
-    p.child(Obj("Armory").comp("RectTransform", ui::rect(0.5, 0.5, 0, -40, 1020, 400)).comp("Image", ui::sliced(kDark, false)));
+    p.child(build_armory_screen());
     Obj free = one_call_button("Free_Cash", ui::rect(0, 0, 130, 60, 220, 70), kGold, "FREE CASH", 24, "Watch_Video");
     free.comp("Animator", animator(kPulseAnimator));
     p.child(std::move(free));
@@ -328,56 +318,72 @@ Obj weapons_panel() {
     start.comp("Animator", animator(kPulseAnimator));
     p.child(std::move(start));
     p.child(back_button("Weapons_Back_Btn"));
+    // Last, so it lies over everything of the panel while it shows.
+    p.child(build_armory_message());
     return p;
 }
 
 // --- The tutorial arrays --------------------------------------------------------------------
 // The first-run dimming covers the weapons panel and the panels a first run never reaches
-// (mission and level selection). Entry 5 of the buttons is the primary-weapon tab, lit with
-// its image (image entry 2) and the hint (text entry 32); button entries 4 and 22, the pulsing
-// free-cash and to-the-armory buttons, stop pulsing. The weapons panel's PLAY stays out of the
-// arrays until the armory tutorial that lights it at its last step is in: dimmed, a first run
-// could never start its level.
+// (mission and level selection). The entries the steps light, each the next step's control:
+// buttons 5 the primary tab (with image 2 and the hint, text 32), 6 the M-1911 in the list
+// (text 5, image 3), 11 the grenade (text 10, image 8), 10 the first medical kit (text 9,
+// image 7), 22 the weapons panel's PLAY (text 19). Buttons 4 (FREE CASH) and 22 stop pulsing.
+// The item buttons of every category are dimmed too, so a first run goes step by step; the
+// Buy / Equip, countable buy and message buttons stay out: every step needs them.
 
 std::string weapons(const std::string& rest) { return panel_path("Weapons_Panel/" + rest); }
 std::string tab(const char* name) { return weapons(std::string("Tabs/") + name); }
 std::string level_button_path(int i) { return panel_path("Level_Panel/Level_Screen/Level_" + std::to_string(i + 1)); }
 
+constexpr int kM1911 = 8, kFirstKit = 27, kGrenade = 31;
+
 std::vector<std::string> tutorial_buttons() {
     std::vector<std::string> b = {tab("Secondary_Weapon"), tab("Sniper_Weapon"), tab("Heavy_Weapon"),
-                                  tab("Grenades"),         weapons("Free_Cash"),  tab("Primary_Weapon"),
-                                  tab("Armor"),            tab("Medikit"),        weapons("Back"),
-                                  panel_path("Mission_Panel/Mission_1"), panel_path("Mission_Panel/Mission_2"),
-                                  panel_path("Mission_Panel/Back")};
-    for (int i = 0; i < 10; ++i) b.push_back(level_button_path(i));  // 12 .. 21
-    b.push_back(panel_path("Level_Panel/Level_Screen/Description/Armory"));  // 22
+                                  tab("Armor"), weapons("Free_Cash"), tab("Primary_Weapon"),
+                                  armory::item_button(kM1911), tab("Medikit"), weapons("Back"), tab("Special"),
+                                  armory::item_button(kFirstKit), armory::item_button(kGrenade),
+                                  tab("Explosives"), tab("Elite"), panel_path("Mission_Panel/Mission_1"),
+                                  panel_path("Mission_Panel/Mission_2"), panel_path("Mission_Panel/Back")};
+    for (int i = 0; i < 5; ++i) b.push_back(level_button_path(i));  // 17 .. 21
+    b.push_back(weapons("Start"));                                      // 22
+    for (int i = 5; i < 10; ++i) b.push_back(level_button_path(i));  // 23 .. 27
+    b.push_back(panel_path("Level_Panel/Level_Screen/Description/Armory"));
     b.push_back(panel_path("Level_Panel/Back"));
+    for (int i = 0; i < static_cast<int>(catalogue().size()); ++i) {
+        if (i != kM1911 && i != kFirstKit && i != kGrenade) b.push_back(armory::item_button(i));
+    }
     return b;
 }
 
 std::vector<std::string> tutorial_texts() {
     const std::string description = panel_path("Level_Panel/Level_Screen/Description/");
     std::vector<std::string> t = {weapons("Title"), weapons("Free_Cash/Label"), weapons("Back/Label"),
-                                  panel_path("Level_Panel/Level_Screen/Description/Armory/Label"),  // 0 .. 3
-                                  panel_path("Mission_Panel/Title"), panel_path("Mission_Panel/Mission_1/Label"),
-                                  panel_path("Mission_Panel/Mission_2/Label"), panel_path("Mission_Panel/Mission_1_Name"),
-                                  panel_path("Mission_Panel/Mission_2_Name"), panel_path("Mission_Panel/Back/Label"),
-                                  panel_path("Level_Panel/Level_Screen/Caption"),
-                                  panel_path("Level_Panel/Level_Screen/Mission_Label")};  // 4 .. 11
-    for (int i = 0; i < 10; ++i) t.push_back(level_button_path(i) + "/Text");  // 12 .. 21
-    for (const char* d : {"Level", "Enemies_Caption", "Enemies", "Mission_Text", "Gold_Caption", "Gold",
-                          "Cash_Caption", "Cash", "Rewards_Caption"}) {
-        t.push_back(description + d);  // 22 .. 30
+                                  panel_path("Level_Panel/Level_Screen/Description/Armory/Label"),
+                                  panel_path("Mission_Panel/Title"), armory::item_button(kM1911) + "/Label",  // 0 .. 5
+                                  panel_path("Mission_Panel/Mission_1/Label"), panel_path("Mission_Panel/Mission_2/Label"),
+                                  panel_path("Mission_Panel/Mission_1_Name"), armory::item_button(kFirstKit) + "/Label",
+                                  armory::item_button(kGrenade) + "/Label", panel_path("Mission_Panel/Mission_2_Name"),
+                                  panel_path("Mission_Panel/Back/Label"), panel_path("Level_Panel/Level_Screen/Caption"),
+                                  panel_path("Level_Panel/Level_Screen/Mission_Label")};  // 6 .. 14
+    for (int i = 0; i < 4; ++i) t.push_back(level_button_path(i) + "/Text");  // 15 .. 18
+    t.push_back(weapons("Start/Label"));                                       // 19
+    for (int i = 4; i < 10; ++i) t.push_back(level_button_path(i) + "/Text");  // 20 .. 25
+    for (const char* d : {"Level", "Enemies_Caption", "Enemies", "Mission_Text", "Gold_Caption", "Gold"}) {
+        t.push_back(description + d);  // 26 .. 31
     }
-    t.push_back(panel_path("Level_Panel/Back/Label"));  // 31
-    t.push_back(weapons("Hint"));                         // 32
+    t.push_back(weapons("Hint"));  // 32
+    for (const char* d : {"Cash_Caption", "Cash", "Rewards_Caption"}) t.push_back(description + d);
+    t.push_back(panel_path("Level_Panel/Back/Label"));
     return t;
 }
 
 std::vector<std::string> tutorial_images() {
-    return {tab("Secondary_Weapon"), tab("Sniper_Weapon"), tab("Primary_Weapon"), tab("Heavy_Weapon"),
-            tab("Grenades"),         tab("Armor"),         tab("Medikit"),        weapons("Free_Cash"),
-            weapons("Back"),         panel_path("Level_Panel/Level_Screen/Description/Armory")};
+    return {tab("Secondary_Weapon"), tab("Sniper_Weapon"), tab("Primary_Weapon"), armory::item_button(kM1911),
+            tab("Heavy_Weapon"),     tab("Armor"),         tab("Medikit"),        armory::item_button(kFirstKit),
+            armory::item_button(kGrenade), weapons("Free_Cash"), weapons("Back"),
+            panel_path("Level_Panel/Level_Screen/Description/Armory"), tab("Special"), tab("Explosives"),
+            tab("Elite")};
 }
 
 Obj menu_controller() {
@@ -449,14 +455,12 @@ Obj menu_camera() {
     Obj c("Menu_Camera");
     c.tag("MainCamera").pos({-62, 26, -78}).rot({16, 38, 0});
     c.comp("Camera", camera).comp("AudioListener");
-    J model = J::object();
-    model["mesh"] = weapon_mesh("ak");
-    model["material"] = "builtin/default";
     Obj display("Weapon_Display");
     display.pos({0.5, -0.1, 1.9}).rot({-16, 0, 0});
-    // The model lies along +Z; turned a quarter so the display starts side-on.
-    display.child(Obj("Model").yaw(90).comp("MeshRenderer", model));
+    // The catalogue's preview models: the armory shows the item on show, the menu the first.
+    add_catalogue_models(display);
     c.child(std::move(display));
+    c.child(build_armory_figure());
     return c;
 }
 

@@ -226,6 +226,41 @@ Model hand_grenade() {
     return m;
 }
 
+// The armory's armour vest: plates over a carrier, sized to sit over a soldier's torso.
+Model armour_vest() {
+    Model m;
+    m.part("box", {0, 0.27, 0}, {0.45, 0.46, 0.3}, kOlive)
+        .part("box", {0, 0.3, 0.16}, {0.34, 0.3, 0.03}, color(0.24, 0.27, 0.18))
+        .part("box", {0, 0.3, -0.16}, {0.34, 0.3, 0.03}, color(0.24, 0.27, 0.18))
+        .part("box", {-0.12, 0.1, 0.17}, {0.09, 0.1, 0.04}, kStrap)
+        .part("box", {0.12, 0.1, 0.17}, {0.09, 0.1, 0.04}, kStrap)
+        .part("box", {-0.16, 0.5, 0}, {0.08, 0.04, 0.3}, kStrap)
+        .part("box", {0.16, 0.5, 0}, {0.08, 0.04, 0.3}, kStrap);
+    return m;
+}
+
+// A medical kit: a white case with a red cross on both faces.
+Model medical_kit() {
+    Model m;
+    m.part("box", {0, 0, 0}, {0.16, 0.11, 0.07}, color(0.92, 0.92, 0.9))
+        .part("box", {0, 0.065, 0}, {0.06, 0.02, 0.03}, kStrap);
+    for (double z : {0.036, -0.036}) {
+        m.part("box", {0, 0, z}, {0.07, 0.02, 0.004}, color(0.8, 0.1, 0.1))
+            .part("box", {0, 0, z}, {0.02, 0.07, 0.004}, color(0.8, 0.1, 0.1));
+    }
+    return m;
+}
+
+// A launcher's rocket on its own, nose along +Z.
+Model rocket_round() {
+    Model m;
+    m.tube({0, 0, 0}, 0.075, 0.5, kOlive)
+        .part("cone", {0, 0, 0.33}, {0.075, 0.16, 0.075}, kSteel, {90, 0, 0})
+        .part("box", {0, 0, -0.22}, {0.16, 0.01, 0.08}, kGunMetal)
+        .part("box", {0, 0, -0.22}, {0.01, 0.16, 0.08}, kGunMetal);
+    return m;
+}
+
 Model torso() {
     Model m;
     m.part("box", {0, 0.26, 0}, {0.4, 0.52, 0.23}, kCloth)
@@ -418,6 +453,9 @@ const std::map<std::string, Maker>& weapon_makers() {
         {"minigun_barrels", minigun_barrels},
         {"energy", energy},
         {"molotov", fire_bomb},
+        {"vest", armour_vest},
+        {"medkit", medical_kit},
+        {"rocket", rocket_round},
     };
     return makers;
 }

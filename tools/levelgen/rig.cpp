@@ -189,6 +189,8 @@ Obj build_rig() {
     player.child(std::move(head));
     // Hurt cries, take-off and landing: a second source, at the head.
     player.child(Obj("Voice").pos({0, 1.7, 0}).comp("AudioSource", source("", false, 0.9)));
+    // What the tanks and deployers aim their turrets and shells at: the player's chest.
+    player.child(Obj("Bullet_Follower").pos({0, 1.3, 0}));
     Obj rig_root(rig::kRig);
     rig_root.inactive().child(std::move(player));
     return rig_root;

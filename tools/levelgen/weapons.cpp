@@ -231,7 +231,7 @@ J impact(const Surface& s) {
         hole["material"] = "materials/weapons/bullet_hole.json";
         root.child(Obj("Hole").pos({0, 0.004, 0}).scale({0.07, 1, 0.07}).comp("MeshRenderer", hole));
     }
-    root.comp("Expire", {{"seconds", num(s.lifetime)}});
+    root.comp("SelfDestroy", {{"m_time", num(s.lifetime)}});
     return J{{"root", std::move(root).json()}};
 }
 
@@ -243,7 +243,7 @@ J tracer() {
     line["start_color"] = color(1, 0.9, 0.6, 0.9);
     line["end_color"] = color(1, 0.8, 0.4, 0.2);
     line["blend"] = "Additive";
-    t.comp("LineRenderer", line).comp("Expire", {{"seconds", num(0.05)}});
+    t.comp("LineRenderer", line).comp("SelfDestroy", {{"m_time", num(0.05)}});
     return J{{"root", std::move(t).json()}};
 }
 
@@ -259,7 +259,7 @@ J shell() {
     model["mesh"] = "builtin/cylinder";
     model["material"] = "builtin/default";
     model["color"] = color(0.85, 0.65, 0.25);
-    s.comp("BoxCollider", box).comp("RigidBody", body).comp("Expire", {{"seconds", 3}});
+    s.comp("BoxCollider", box).comp("RigidBody", body).comp("SelfDestroy", {{"m_time", 3}});
     s.child(Obj("Case").rot({90, 0, 0}).scale({0.012, 0.03, 0.012}).comp("MeshRenderer", model));
     return J{{"root", std::move(s).json()}};
 }
@@ -279,7 +279,7 @@ J projectile(const std::string& name, double speed, double damage, double radius
         .comp("RigidBody", body)
         .comp("Launched", {{"speed", num(speed)}})
         .comp("arrow", {{"damage", num(damage)}})
-        .comp("Expire", {{"seconds", 3}});
+        .comp("SelfDestroy", {{"m_time", 3}});
     J model = J::object();
     model["mesh"] = glow ? "builtin/sphere" : "builtin/box";
     model["material"] = glow ? "builtin/unlit" : "builtin/default";

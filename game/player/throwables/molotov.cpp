@@ -30,6 +30,11 @@ int32_t molotov::saved() const {
     return throwables::count(*this, keys::M_Count);
 }
 
+// The bottles beside the one in the hand: what the HUD shows as spare.
+int32_t molotov::spare() const {
+    return std::max(saved() - 1, 0);
+}
+
 void molotov::show(const engine::Ref<engine::GameObject>& o, bool shown) {
     if (engine::GameObject* g = o.get()) g->set_active(shown);
 }
@@ -41,7 +46,7 @@ void molotov::go_empty() {
 
 void molotov::awake() {
     genericShooter::awake();
-    ammo = saved() - 1;
+    ammo = spare();
 }
 
 bool molotov::ready_to_fire() const {
@@ -49,8 +54,8 @@ bool molotov::ready_to_fire() const {
 }
 
 void molotov::start() {
-    ammo = saved();
-    currentammo = ammo > 0 ? 1 : 0;
+    currentammo = saved() > 0 ? 1 : 0;
+    ammo = spare();
     clipSize = currentammo;
     genericShooter::start();
 }
@@ -66,7 +71,7 @@ void molotov::onstart() {
 
 void molotov::update() {
     const int32_t n = saved();
-    ammo = n;
+    ammo = spare();
     clipSize = std::max(n, 0);
     UI_Controller* flags = hud();
     engine::ClipPlayer* clips = myanimation.get();
@@ -111,7 +116,8 @@ engine::Routine molotov::throw_bottle(float t) {
     show(handmolotov, true);
     show(bottleparticles, false);
     const int32_t left = throwables::use_one(*this, keys::M_Count);
-    if (ammo >= 1 && left >= 1) {
+    // A bottle left in the store is the next one in the hand.
+    if (left >= 1) {
         play_on(myAudioSource.get(), readySound);
         play_clip(reloadAnim);
         hold_switching(true);
@@ -121,9 +127,8 @@ engine::Routine molotov::throw_bottle(float t) {
         go_empty();
         co_return;
     }
-    const int32_t loaded = clipSize < 0 ? 0 : std::min(clipSize, saved());
-    currentammo = loaded;
-    ammo -= loaded;
+    currentammo = clipSize < 0 ? 0 : std::min(clipSize, saved());
+    ammo = spare();
     if (weaponselector* slots = inventory.get()) slots->UpdateCurrentWeaponAmmo(ammo);
     co_await engine::wait(0.5f * clip_length(reloadAnim));
     isreloading = false;

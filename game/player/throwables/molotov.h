@@ -40,6 +40,7 @@ class molotov : public genericShooter {
 
   private:
     int32_t saved() const;
+    int32_t spare() const;
     void show(const engine::Ref<engine::GameObject>& o, bool shown);
     void go_empty();
 };

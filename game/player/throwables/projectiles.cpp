@@ -87,6 +87,7 @@ engine::Routine remotebomb::explode(float delay) {
 void rocket::reflect(engine::TypeBuilder<rocket>& t) {
     t.field("speed", &rocket::speed)
         .field("waitTime", &rocket::waitTime)
+        .field("bonusDamage", &rocket::bonusDamage)
         .field("explosion", &rocket::explosion)
         .field("Explode", &rocket::Explode);
 }
@@ -110,10 +111,10 @@ void rocket::on_collision_enter(const engine::Collision& collision) {
     if (GameObject* struck = collision.game_object) {
         // The blast's name tells it a vehicle took the rocket's damage already.
         if (struck->name() == "Tank") {
-            struck->send_message("Rocket_Damage", kRocketDamage);
+            struck->send_message("Rocket_Damage", kRocketDamage + bonusDamage);
             if (blast) blast->set_name("Tank_Explode");
         } else if (struck->name() == "Heli") {
-            struck->send_message("Rocket_Damage", kRocketDamage);
+            struck->send_message("Rocket_Damage", kRocketDamage + bonusDamage);
             if (blast) blast->set_name("Heli_Explode");
         }
     }

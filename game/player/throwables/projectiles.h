@@ -58,6 +58,7 @@ class rocket : public engine::Component {
     float waitTime = 5;
     engine::Asset<engine::Template> explosion;
     engine::Ref<engine::GameObject> Explode;  // the blast it left
+    int32_t bonusDamage = 0;                  // added to the rocket damage (armory upgrades)
 
     static constexpr int32_t kRocketDamage = 800;
 

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "game/mission/keys.h"
 #include "game/player/throwables/counted.h"
+#include "game/player/throwables/projectiles.h"
 #include "game/player/weaponselector.h"
 
 void RPG::reflect(engine::TypeBuilder<RPG>& t) {
@@ -60,6 +61,11 @@ void RPG::shoot() {
         const engine::Transform& at = from ? from->transform() : transform();
         engine::GameObject& flying = world().instantiate(projectile->root(), at.position(), at.rotation());
         throwables::ignore_player(flying, player.get());
+        // Upgrades bought in the armory: a harder hit, and a rocket that flies on longer.
+        if (auto* r = flying.get_component<::rocket>()) {
+            r->bonusDamage += static_cast<int32_t>(bought_.damage);
+            r->waitTime += bought_.range / std::max(r->speed, 1.0f);
+        }
     }
     throwables::use_one(*this, keys::RPG_Count, kDefaultCount);
 }

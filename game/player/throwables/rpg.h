@@ -25,6 +25,7 @@ class RPG : public genericShooter {
     static void reflect(engine::TypeBuilder<RPG>& t);
 
   protected:
+    bool counted_rounds() const override { return true; }
     void shoot() override;
     void after_shot() override;
     bool ready_to_fire() const override;

@@ -7,6 +7,16 @@
 #include "game/player/weaponselector.h"
 #include "game/player/weapons/weapon_clips.h"
 
+void flamethrower::awake() {
+    genericShooter::awake();
+    // The flames do the hurting: the armory's damage upgrades go to each of them.
+    for (const auto& flame : flames) {
+        if (engine::ParticleSystem* system = flame.get()) {
+            if (auto* hurt = system->game_object().get_component<flamedamage>()) hurt->damage += bought_.damage;
+        }
+    }
+}
+
 void flamethrower::reflect(engine::TypeBuilder<flamethrower>& t) {
     t.base<genericShooter>()
         .field("flames", &flamethrower::flames)

@@ -16,6 +16,8 @@ class flamethrower : public genericShooter {
 
     static void reflect(engine::TypeBuilder<flamethrower>& t);
 
+    void awake() override;
+
   protected:
     void on_trigger(bool held) override { burn(held); }
     void trigger_blocked() override { burn(false); }

@@ -110,6 +110,18 @@ void genericShooter::awake() {
     // The weapon's clips play on its own clip player, which need not list them itself.
     if (engine::ClipPlayer* clips = myanimation.get())
         weapons::list_clips(*clips, {&fireAnim, &reloadAnim, &readyAnim, &hideAnim});
+    // What the player paid for in the armory: this level's copy of the weapon is that much
+    // stronger. Launchers load from a saved count, so only their range and damage grow; a weapon
+    // without rounds gains damage only.
+    if (world().has_prefs()) {
+        bought_ = weapons::bought_upgrades(prefs(), game_object().name());
+        if (uses_ammunition() && !counted_rounds()) {
+            currentammo += bought_.clip;
+            ammo += bought_.ammo;
+        }
+        if (uses_ammunition()) range += bought_.range;
+        damage += bought_.damage;
+    }
 }
 
 void genericShooter::start() {

@@ -20,6 +20,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 
+#include "game/player/weapons/bought_upgrades.h"
+
 class camerarotate;
 class playercontroller;
 class raycastfire;
@@ -149,6 +151,11 @@ class genericShooter : public engine::Component {
     virtual void show_magazines(bool) {}
     // Whether the weapon counts rounds at all (melee weapons and the saw do not).
     virtual bool uses_ammunition() const { return true; }
+    // Whether its rounds are a saved count rather than a clip and spares (the launchers).
+    virtual bool counted_rounds() const { return false; }
+    // The armory's upgrades of this item, already added to the values above at awake; the
+    // classes whose hits come from elsewhere (bolts, rockets, flames) add `damage` there.
+    weapons::Bought bought_;
     // Hands grenade throws over to the grenade object.
     virtual bool hands_off_grenades() const { return true; }
     // The aim pose; a shield guards instead.

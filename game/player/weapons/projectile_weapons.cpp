@@ -18,7 +18,9 @@ void pulser::reflect(engine::TypeBuilder<pulser>& t) {
 void pulser::shoot() {
     const GameObject* from = projectilePos.get();
     if (!projectile || !from) return;
-    world().instantiate(projectile->root(), from->transform().position(), from->transform().rotation());
+    GameObject& flying = world().instantiate(projectile->root(), from->transform().position(), from->transform().rotation());
+    // The bolt carries the weapon's hit, with what the armory's upgrades added.
+    if (auto* bolt = flying.get_component<arrow>()) bolt->damage += bought_.damage;
 }
 
 void slugger::reflect(engine::TypeBuilder<slugger>& t) {

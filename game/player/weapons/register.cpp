@@ -4,7 +4,6 @@
 #include "game/player/weapons/auto_shooter.h"
 #include "game/player/weapons/barrel_weapons.h"
 #include "game/player/weapons/cycled_weapons.h"
-#include "game/player/weapons/expire.h"
 #include "game/player/weapons/flamethrower.h"
 #include "game/player/weapons/generic_shooter.h"
 #include "game/player/weapons/melee_weapon.h"
@@ -40,7 +39,6 @@ void register_weapon_types() {
     registry.add<Launched>("Launched");
     registry.add<flamedamage>("flamedamage");
     registry.add<triggerdamage>("triggerdamage");
-    registry.add<Expire>("Expire");
     // Flame particles collide with the world's physics.
     flamedamage::connect_particles_to_physics();
 }

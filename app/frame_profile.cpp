@@ -1,0 +1,110 @@
+#include "app/frame_profile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "app/trace.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kDraw = engine::FrameProfile::kParts;
+
+double now_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+const char* part_name(int part) {
+    return part == kDraw ? "draw" : engine::FrameProfile::name(static_cast<engine::FrameProfile::Part>(part));
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+FrameProfiler::FrameProfiler(engine::World& world) : world_(world) {
+    world_.set_profiling(true);
+    // A load that finishes inside a frame makes that frame a loading one; one finished between
+    // frames (the first scene) leaves the next frame to play.
+    hook_ = world_.add_hook(engine::Phase::SceneLoaded, [this] { switched_ |= in_frame_; });
+}
+
+FrameProfiler::~FrameProfiler() {
+    world_.remove_hook(hook_);
+    world_.set_profiling(false);
+}
+
+void FrameProfiler::begin_frame() {
+    in_frame_ = true;
+    switched_ = false;
+    began_ = now_ms();
+}
+
+void FrameProfiler::end_frame(double draw_ms, Trace* trace) {
+    in_frame_ = false;
+    Frame f;
+    f.number = world_.time().frame_count;
+    f.ms = now_ms() - began_;
+    f.switched = switched_;
+    if (const engine::FrameProfile* p = world_.last_frame_profile()) {
+        std::copy(std::begin(p->ms), std::end(p->ms), f.parts);
+    }
+    f.parts[kDraw] = draw_ms;
+    frames_.push_back(f);
+    if (trace) {
+        nlohmann::json parts = nlohmann::json::object();
+        for (int i = 0; i <= kDraw; ++i) parts[part_name(i)] = f.parts[i];
+        trace->write({{"type", "frame_time"}, {"ms", f.ms}, {"parts", parts}, {"scene_switch", f.switched}});
+    }
+}
+
+std::string FrameProfiler::summary() const {
+    std::vector<double> play;
+    const Frame* worst = nullptr;
+    const Frame* worst_switch = nullptr;
+    for (const Frame& f : frames_) {
+        if (f.switched) {
+            if (!worst_switch || f.ms > worst_switch->ms) worst_switch = &f;
+            continue;
+        }
+        play.push_back(f.ms);
+        if (!worst || f.ms > worst->ms) worst = &f;
+    }
+    char line[256];
+    std::string out;
+    if (!worst) return "profile: no frame of play\n";
+    const double mid = median(play);
+    std::snprintf(line, sizeof line,
+                  "profile: %zu frames of play, median %.3f ms, worst %.3f ms (frame %llu, %.1fx the median)\n",
+                  play.size(), mid, worst->ms, static_cast<unsigned long long>(worst->number),
+                  mid > 0 ? worst->ms / mid : 0.0);
+    out += line;
+    if (worst_switch) {
+        std::snprintf(line, sizeof line, "profile: %zu frames switching scenes, the longest %.3f ms (frame %llu)\n",
+                      frames_.size() - play.size(), worst_switch->ms,
+                      static_cast<unsigned long long>(worst_switch->number));
+        out += line;
+    }
+    out += "  part          median ms   max ms   worst frame ms\n";
+    for (int i = 0; i <= kDraw; ++i) {
+        std::vector<double> values;
+        double max = 0;
+        for (const Frame& f : frames_) {
+            if (f.switched) continue;
+            values.push_back(f.parts[i]);
+            max = std::max(max, f.parts[i]);
+        }
+        std::snprintf(line, sizeof line, "  %-13s %9.3f %9.3f %12.3f\n", part_name(i), median(values), max,
+                      worst->parts[i]);
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace app
