@@ -97,6 +97,7 @@ struct Fight {
         body.set_mass(0.5f);
         body.set_use_gravity(false);
         bullet->root().add_component<Enemy_Bullet>();
+        shell->root().set_tag("Shell");
         shell->root().add_component<engine::SphereCollider>().set_radius(0.12f);
         auto& shell_body = shell->root().add_component<engine::RigidBody>();
         shell_body.set_mass(1.5f);
@@ -271,6 +272,7 @@ void BM_VehiclesFrame(benchmark::State& state) {
     Fight fight(8, 2, 4);
     for (auto _ : state) fight.world.step(1.0f / 60);
     state.counters["player_damage"] = fight.target->taken;
+    state.counters["shells"] = static_cast<double>(fight.world.find_objects_with_tag("Shell").size());
 }
 BENCHMARK(BM_VehiclesFrame)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 

@@ -49,13 +49,12 @@ void LevelFixture::step() {
     world.step(kFrame);
 }
 
-void LevelFixture::step_firefight() {
+void LevelFixture::keep_fighting() {
     world.visit_active([&](engine::GameObject& o) {
         if (auto* s = o.get_component<Enemy_Controller>(); s && !s->Death) s->E_Health = 1000;
         if (auto* gun = o.get_component<genericShooter>()) gun->ammo = 1000;
     });
     if (UI_Controller* hud = UI_Controller::Instance.get()) hud->Fire = true;
-    step();
 }
 
 size_t LevelFixture::objects() const {

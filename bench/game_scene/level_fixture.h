@@ -22,9 +22,14 @@ struct LevelFixture {
     explicit LevelFixture(int index, const char* weapon = nullptr);
     // One frame with the player's health topped up so the fight never ends.
     void step();
-    // A frame of a firefight that never ends: the player holds fire with rounds to spare, every
-    // soldier is kept alive and alerted.
-    void step_firefight();
+    // Keeps a firefight from ending: the player holds fire with rounds to spare and every soldier
+    // stays alive. Bookkeeping of the benchmark, kept out of the frame it times.
+    void keep_fighting();
+    // One frame of that firefight.
+    void step_firefight() {
+        keep_fighting();
+        step();
+    }
     int alerted() const;
     // Every object of the scene, active or not.
     size_t objects() const;

@@ -35,15 +35,10 @@ void BM_FirefightFrame(benchmark::State& state) {
     std::vector<double> ms;
     ms.reserve(600);
     for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        level.step_firefight();
-        const auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - begin).count();
-        state.SetIterationTime(seconds);
-        ms.push_back(seconds * 1000);
+        level.keep_fighting();
+        bench::time_iteration(state, ms, [&] { level.step(); });
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["median_ms"] = bench::median(ms);
     state.counters["alerted_at_end"] = level.alerted();
     state.counters["objects"] = static_cast<double>(level.objects());
 }

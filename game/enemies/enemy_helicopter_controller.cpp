@@ -141,7 +141,7 @@ void Enemy_Helicopter_Controller::Rocket_Damage(int32_t D) {
 }
 
 void Enemy_Helicopter_Controller::lose(int32_t amount) {
-    Health = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Health} - amount, INT32_MIN, INT32_MAX));
+    Health = vehicle_damage::lowered(Health, amount);
     if (Health > 0) return;
     engine::log::info("Heli Destroyed");
     Heli_Vehicle();

@@ -221,7 +221,7 @@ void Enemy_vehicleController::Rocket_Damage(int32_t amount) {
 }
 
 void Enemy_vehicleController::lose(int32_t amount) {
-    Health = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Health} - amount, INT32_MIN, INT32_MAX));
+    Health = vehicle_damage::lowered(Health, amount);
     if (Health > 0) return;
     engine::log::info("Tank Destroyed");
     Destroy_Vehicle();

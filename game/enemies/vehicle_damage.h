@@ -21,6 +21,11 @@ inline int32_t integer_rule(int32_t amount) {
     return static_cast<int32_t>(std::clamp<int64_t>(taken, INT32_MIN, INT32_MAX));
 }
 
+// Health after losing `amount`, in 64 bits: no loss or gain wraps around.
+inline int32_t lowered(int32_t health, int32_t amount) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{health} - amount, INT32_MIN, INT32_MAX));
+}
+
 // Nothing for a shot of no strength (0, negative, not a number).
 inline int32_t firearm_on_vehicle(float amount) {
     return amount > 0 ? 1 : 0;

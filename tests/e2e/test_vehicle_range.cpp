@@ -75,7 +75,7 @@ TEST(VehicleRange, TheTankIsAlertedAndTwoRocketsFiredFromTheHudDestroyIt) {
     const std::vector<json> dumps = run.dumps();
     ASSERT_EQ(dumps.size(), 8u) << run.output;
     EXPECT_EQ(fields(dumps[0], "Game_Controller")["Lvl"], 0);
-    EXPECT_EQ(fields(dumps[0], "Game_Controller")["Total_No_ofEnemies"], 3) << "the helicopter and both vehicles";
+    EXPECT_EQ(fields(dumps[0], "Game_Controller")["Total_No_ofEnemies"], 4) << "both helicopters and both vehicles";
 
     // Alerted by the area round the start, in place at its firing position, not destroyed yet.
     const json& alerted = fields(dumps[1], "Enemy_vehicleController");

@@ -28,26 +28,33 @@ Obj range_level() {
     level.child(Obj("Start").pos({0, 0, 8}));
     HeliPlacement heli;
     heli.at = {30, 14, 24};
-    heli.circuit = {{30, 14, 30}, {44, 16, 42}, {50, 14, 28}, {34, 14, 22}};
+    heli.circuit = helipad_circuit();
     const std::string heli_path = place_helicopter(level, path, 0, heli);
+    HeliPlacement warship;
+    warship.warship = true;
+    warship.at = {40, 18, 12};
+    warship.circuit = warship_circuit();
+    place_helicopter(level, path, 1, warship);
     VehiclePlacement tank;
-    tank.at = {2, 0, 24};
+    // It patrols the yard's lane until the player starts, then holds the lane's west end.
+    tank.at = {2, 0, 22.5};
     tank.yaw = 90;
-    tank.patrol = {{8, 0, 25}, {-2, 0, 23}};
+    tank.patrol = yard_patrol();
     tank.has_firing_position = true;
-    tank.firing_position = {2, 0, 24};
+    tank.firing_position = {2, 0, 22.5};
     const std::string tank_path = place_vehicle(level, path, 0, tank);
     VehiclePlacement deployer;
     deployer.deployer = true;
-    deployer.at = {-16, 0, 16};
-    deployer.patrol = {{-16, 0, 24}, {-14, 0, 32}};
+    deployer.at = {-22, 0, 42};
+    deployer.yaw = 180;
+    deployer.patrol = deployer_route();
     const std::string deployer_path = place_vehicle(level, path, 1, deployer);
     if (heli_path != kRangeHeli || tank_path != kRangeTank || deployer_path != kRangeDeployer) {
         throw std::logic_error("vehicle range: the machines' paths moved");
     }
     // The tank wakes as the player starts; the deployer only when the player heads west after it.
     level.child(alert_area("Alert_Start", {0, 1.5, 8}, {14, 3, 10}, {tank_path}));
-    level.child(alert_area("Alert_West", {-10, 1.5, 20}, {6, 3, 14}, {deployer_path}));
+    level.child(alert_area("Alert_West", {-8, 1.5, 16}, {8, 3, 12}, {deployer_path}));
     return level;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The vehicle range: the game scene with level 1's slot holding the enemy's
 // machines instead of its own content, placed the way a level places them,
-// and its start moved inside the base's gate, facing north:
-// a helicopter on a circuit over the helipad, a tank on a short patrol before
-// the player's start with an alert area round the start, and a deployer on
-// its chain to the west with an area of its own. It is written as a content
-// folder of its own (the range's scene, everything else copied from the
-// real content), for the whole-program tests and to watch the machines fight and
+// and its start moved inside the base's gate, facing north: a helicopter over
+// the helipad and the "WarShip" on a wider circuit, a tank patrolling the
+// vehicle yard with an alert area round the start, and a deployer on its route
+// down from the barracks with an area of its own. It is written as a content
+// folder of its own (the range's scene, everything else copied from the real
+// content), for the whole-program tests and to watch the machines fight and
 // die in the window:
 //   levelgen --vehicle-range /tmp/range --content content
 //   SHOOTER_CONTENT=/tmp/range tools/play --scene 1 --prefs /tmp/range.sqlite

@@ -145,27 +145,6 @@ J muzzle_flash() {
     return f;
 }
 
-J smoke(double size, double lifetime, int count, double alpha) {
-    J s = J::object();
-    s["duration"] = num(0.1);
-    s["looping"] = false;
-    s["play_on_awake"] = false;
-    s["start_lifetime"] = vec2(lifetime * 0.6, lifetime);
-    s["start_speed"] = vec2(0.3, 0.9);
-    s["start_size"] = vec2(size * 0.7, size);
-    s["start_color"] = color(0.75, 0.74, 0.7, alpha);
-    s["end_color"] = color(0.6, 0.6, 0.58, 0);
-    s["end_size"] = 3;
-    s["gravity"] = num(-0.03);
-    s["drag"] = num(0.8);
-    s["emission_rate"] = 0;
-    s["bursts"] = J::array({{{"time", 0}, {"count", count}}});
-    s["shape_angle"] = 20;
-    s["max_particles"] = 64;
-    s["blend"] = "Alpha";
-    return s;
-}
-
 J enemy_type_table(const Kind& kind) {
     J table = J::array();
     for (const Kind& k : kinds()) {
@@ -790,6 +769,27 @@ J grenade() {
 }
 
 }  // namespace
+
+J smoke(double size, double lifetime, int count, double alpha) {
+    J s = J::object();
+    s["duration"] = num(0.1);
+    s["looping"] = false;
+    s["play_on_awake"] = false;
+    s["start_lifetime"] = vec2(lifetime * 0.6, lifetime);
+    s["start_speed"] = vec2(0.3, 0.9);
+    s["start_size"] = vec2(size * 0.7, size);
+    s["start_color"] = color(0.75, 0.74, 0.7, alpha);
+    s["end_color"] = color(0.6, 0.6, 0.58, 0);
+    s["end_size"] = 3;
+    s["gravity"] = num(-0.03);
+    s["drag"] = num(0.8);
+    s["emission_rate"] = 0;
+    s["bursts"] = J::array({{{"time", 0}, {"count", count}}});
+    s["shape_angle"] = 20;
+    s["max_particles"] = 64;
+    s["blend"] = "Alpha";
+    return s;
+}
 
 std::string soldier_template(const std::string& kind) {
     std::string lower = kind;

@@ -13,6 +13,10 @@ inline const char* const kSoldierKinds[] = {"Shotgun", "Rifle", "Rocket", "Snipe
 // "templates/soldier_rifle.json" for "Rifle".
 std::string soldier_template(const std::string& kind);
 
+// A burst of pale smoke that clears (muzzles, blasts, trails): `count` puffs of `size` living about
+// `lifetime` seconds, played by whoever owns it.
+J smoke(double size, double lifetime, int count, double alpha);
+
 // The four soldier templates, the bullet, rocket, grenade and explosion templates, the clips and controller.
 void add_soldiers(Files& files);
 

@@ -4,6 +4,7 @@
 
 #include "tools/levelgen/effects.h"
 #include "tools/levelgen/meshes.h"
+#include "tools/levelgen/soldiers.h"
 
 namespace levelgen {
 
@@ -253,27 +254,6 @@ J flash(double size, int count) {
     return f;
 }
 
-J puff(double size, double lifetime, int count, double alpha) {
-    J s = J::object();
-    s["duration"] = num(0.1);
-    s["looping"] = false;
-    s["play_on_awake"] = false;
-    s["start_lifetime"] = vec2(lifetime * 0.6, lifetime);
-    s["start_speed"] = vec2(0.5, 1.5);
-    s["start_size"] = vec2(size * 0.7, size);
-    s["start_color"] = color(0.72, 0.7, 0.66, alpha);
-    s["end_color"] = color(0.55, 0.55, 0.52, 0);
-    s["end_size"] = 3;
-    s["gravity"] = num(-0.03);
-    s["drag"] = num(0.8);
-    s["emission_rate"] = 0;
-    s["bursts"] = J::array({{{"time", 0}, {"count", count}}});
-    s["shape_angle"] = 18;
-    s["max_particles"] = 48;
-    s["blend"] = "Alpha";
-    return s;
-}
-
 // What rises from a wreck: flames for `seconds`, then only smoke, which also thins out.
 Obj burning(const V3& at, double size, double seconds) {
     J fire = J::object();
@@ -433,7 +413,7 @@ J ground_vehicle(const GroundLook& k) {
     const V3 muzzle = k.deployer ? V3{0, 0.42, -2.6} : V3{0, 0.42, -6.2};
     Obj flash_point("Muzzle");
     flash_point.pos(muzzle).yaw(180).comp("ParticleSystem", flash(k.deployer ? 0.7 : 1.4, 8));
-    flash_point.child(Obj("Smoke").comp("ParticleSystem", puff(k.deployer ? 0.6 : 1.2, 1.6, 8, 0.5)));
+    flash_point.child(Obj("Smoke").comp("ParticleSystem", smoke(k.deployer ? 0.6 : 1.2, 1.6, 8, 0.5)));
     Obj turret("Turret");
     turret.layer("Enemy").pos(ring).comp("MeshRenderer", renderer(k.deployer ? vmesh::kDeployerTurret
                                                                              : vmesh::kTankTurret));
@@ -505,7 +485,7 @@ J tank_shell() {
     fields["waitTime"] = 6;
     s.comp("CapsuleCollider", collider).comp("RigidBody", body).comp("rocket", fields);
     s.child(Obj("Model").layer("Projectile").comp("MeshRenderer", renderer(vmesh::kShell)));
-    J trail = puff(0.3, 0.9, 0, 0.35);
+    J trail = smoke(0.3, 0.9, 0, 0.35);
     trail["looping"] = true;
     trail["play_on_awake"] = true;
     trail["duration"] = 1;
@@ -557,6 +537,24 @@ void add_vehicles(Files& files) {
     files.add(kTank, ground_vehicle(kTankLook));
     files.add(kDeployer, ground_vehicle(kDeployerLook));
     files.add(kTankShell, tank_shell());
+}
+
+// The helipad's middle is (40, 36); the yard's trucks stand at z 16 and its jeeps at z 27, with the
+// fuel tank at x 26; the barracks end at x -34 and the first bunker starts at x -15.5.
+std::vector<V3> helipad_circuit() {
+    return {{30, 14, 30}, {44, 16, 42}, {50, 14, 28}, {34, 14, 22}};
+}
+
+std::vector<V3> warship_circuit() {
+    return {{24, 18, 30}, {40, 20, 50}, {58, 18, 34}, {40, 18, 18}};
+}
+
+std::vector<V3> yard_patrol() {
+    return {{18, 0, 22.5}, {2, 0, 22.5}};
+}
+
+std::vector<V3> deployer_route() {
+    return {{-22, 0, 34}, {-18, 0, 22}, {-10, 0, 13}};
 }
 
 std::string place_helicopter(Obj& level, const std::string& level_path, int index, const HeliPlacement& p) {

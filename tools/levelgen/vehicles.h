@@ -37,6 +37,13 @@ struct VehiclePlacement {
     V3 firing_position;            // where it drives to once alerted
 };
 
+// Ready-made routes in the enemy base, each in view of the gate and the open ground inside it,
+// where the player fights from (a level may use its own).
+std::vector<V3> helipad_circuit();  // over the helipad, 14 to 16 m up; the last point is its Destination
+std::vector<V3> warship_circuit();  // wider and higher round the helipad, for the bigger machine
+std::vector<V3> yard_patrol();      // the lane between the vehicle yard's trucks and jeeps
+std::vector<V3> deployer_route();   // from the barracks' apron down to the gate's west sandbags
+
 // Adds under the level root `level` (at scene path `level_path`) the helicopter, named "Heli", and
 // its circuit points. `index` is its place among the level's objects named "Heli" (0 for the first),
 // which its points' names and the paths to it depend on. Returns the helicopter's path.
