@@ -248,6 +248,8 @@ TEST(MainMenu, FirstRunDimsTheTutorialControlsButTheFirstStep) {
             const engine::Color colour = main.Tutorial_Txt_Alpha[i]->get_component<engine::Text>()->color;
             if (c.dimmed) {
                 EXPECT_FLOAT_EQ(colour.a, c.lit && i == 32 ? 1.0f : 0.3f) << "text " << i;
+            } else if (i == 32) {
+                EXPECT_FLOAT_EQ(colour.a, 0.0f) << "the first run's hint is unseen later";
             } else {
                 EXPECT_GT(colour.a, 0.9f) << "text " << i;
             }

@@ -308,8 +308,9 @@ Obj weapons_panel() {
         bar.child(std::move(t));
     }
     p.child(std::move(bar));
+    // Unseen until the first run's tutorial lights it: a later run has no first weapon to choose.
     p.child(text_at("Hint", ui::rect(0.5, 1, 0, -185, 900, 36), "Tap PRIMARY to choose your first weapon", 24,
-                    kGold));
+                    color(1, 1, 1, 0)));
     p.child(build_armory_screen());
     Obj free = one_call_button("Free_Cash", ui::rect(0, 0, 130, 60, 220, 70), kGold, "FREE CASH", 24, "Watch_Video");
     free.comp("Animator", animator(kPulseAnimator));
