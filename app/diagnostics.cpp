@@ -17,11 +17,13 @@ Diagnostics::Diagnostics(engine::World& world) : world_(world) {
     root.add_component<engine::Canvas>().sort_order = 1000;  // over every game canvas
     engine::GameObject& label = world.create_object("Label", &root);
     auto& rect = label.add_component<engine::RectTransform>();
-    rect.anchor_min = rect.anchor_max = rect.pivot = {0, 1};
-    rect.anchored_position = {12, -12};
-    rect.size_delta = {420, 60};
+    // Bottom centre, between the move stick and the buttons: every corner of the HUD is taken.
+    rect.anchor_min = rect.anchor_max = rect.pivot = {0.5f, 0};
+    rect.anchored_position = {0, 6};
+    rect.size_delta = {320, 52};
     auto& text = label.add_component<engine::Text>();
     text.font_size = 20;
+    text.alignment = engine::TextAnchor::LowerCenter;
     text.color = {1, 1, 0.3f, 1};
     text.raycast_target = false;  // never takes a touch from the game
     root_ = &root;

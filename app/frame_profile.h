@@ -2,7 +2,8 @@
 // --profile: where each frame's time went, part by part, kept for the whole run
 // and summed up at its end (the median frame, the worst frame of play and its
 // parts), and each frame's line in the trace when there is one. The frame in
-// which a scene switches is loading, not play, and is reported on its own.
+// which a scene switches (or the first after a scene loaded between frames) is
+// loading, not play, and is reported on its own.
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ public:
 private:
     struct Frame {
         uint64_t number = 0;
-        double ms = 0;  // the whole frame: the world's step and drawing
+        double ms = 0;      // the whole frame: the world's step and drawing
+        double cpu_ms = 0;  // the process's processor time in it, every thread's
         double parts[engine::FrameProfile::kParts + 1] = {};  // the world's parts, then drawing
         bool switched = false;  // a scene switched in it
     };
@@ -38,7 +40,9 @@ private:
     int hook_ = 0;
     bool in_frame_ = false;
     bool switched_ = false;
+    bool loaded_between_frames_ = false;  // the next frame starts the scene loaded before it
     double began_ = 0;
+    double began_cpu_ = 0;
     std::vector<Frame> frames_;
 };
 

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
@@ -17,6 +22,30 @@ ALCcontext* g_current = nullptr;  // the context this process made current last
 std::shared_ptr<AudioDevice>& shared_slot() {
     static std::shared_ptr<AudioDevice> device;
     return device;
+}
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// ALSA's error handler type, declared here so the game needs neither ALSA's headers nor its library.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Opening the system's output makes OpenAL try its drivers one by one, and on a machine without a
+// sound card each failing driver prints its own lines to stderr (ALSA's parse errors, OpenAL's
+// "(EE)"). The game says once that it runs silent instead. OpenAL's own log stays available through
+// ALSOFT_LOGLEVEL when set; ALSA's messages are dropped through the handler ALSA offers for it, in
+// the copy of the library OpenAL loads itself (kept loaded, so the handler stays set).
+void quiet_driver_probing() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL)) {
+        using SetHandler = int (*)(AlsaErrorHandler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignore_alsa_error);
+    }
+#endif
 }
 
 }  // namespace
@@ -59,6 +88,7 @@ void AudioDevice::set_shared(std::shared_ptr<AudioDevice> device) {
 }
 
 void AudioDevice::open_default(const std::string& name) {
+    quiet_driver_probing();
     device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (!device_) {
         log::warn(name.empty() ? std::string("audio: no sound device; the game runs silent")

@@ -64,10 +64,15 @@ PhysicsWorld::PhysicsWorld(World& world)
     bt_->query_object.setCollisionShape(&bt_->query_sphere);
     fixed_step_ = world.time().fixed_delta_time;
     hook_ = world.add_hook(Phase::Physics, [this] { step(world_.time().fixed_delta_time); });
+    // A scene's colliders are built as it finishes loading, not by the first query or step of
+    // its first frame: building the map's hundreds of them made that frame hundreds of times
+    // longer than the next.
+    loaded_hook_ = world.add_hook(Phase::SceneLoaded, [this] { flush(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
     world_.remove_hook(hook_);
+    world_.remove_hook(loaded_hook_);
     // Components normally leave before the world goes; whatever is left is taken out of Bullet first.
     for (RigidBody* b : std::vector<RigidBody*>(bodies_)) remove(*b);
     for (Collider* c : std::vector<Collider*>(colliders_)) remove(*c);

@@ -5,8 +5,8 @@
 // then writes dynamic bodies back to their transforms and delivers trigger
 // enter/stay/exit and collision enter to the components of both objects.
 //
-// Colliders and bodies are built when they are switched on and torn down when
-// switched off. Static colliders, kinematic bodies and characters follow their
+// Colliders and bodies are built when they are switched on (a loading scene's
+// all at once, as it finishes loading) and torn down when switched off. Static colliders, kinematic bodies and characters follow their
 // transforms at each step; queries see the world as the last step left it,
 // plus whatever was switched on or reshaped since.
 #include <cstdint>
@@ -110,6 +110,7 @@ class PhysicsWorld {
 
     World& world_;
     int hook_ = 0;
+    int loaded_hook_ = 0;
     Vec3 gravity_{0, -9.81f, 0};
     uint32_t layer_collides_[32];
     std::unique_ptr<Bullet> bt_;

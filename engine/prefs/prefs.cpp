@@ -598,10 +598,10 @@ bool Prefs::commit_pending() {
     pending_.clear();
     // Each key once, with its last value, in the order the keys were first written.
     std::vector<std::pair<std::string, Value>> last;
-    for (auto& [key, value] : writes) {
-        auto same = std::find_if(last.begin(), last.end(), [&](const auto& w) { return w.first == key; });
-        if (same != last.end()) same->second = std::move(value);
-        else last.emplace_back(std::move(key), std::move(value));
+    for (auto& write : writes) {
+        auto same = std::find_if(last.begin(), last.end(), [&](const auto& w) { return w.first == write.first; });
+        if (same != last.end()) same->second = std::move(write.second);
+        else last.emplace_back(std::move(write));
     }
     auto keys = [&] {
         std::string out;

@@ -133,7 +133,9 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
         .field("depth", &Camera::depth)
         .field("clear_flags", &Camera::clear_flags)
         .field("background", &Camera::background)
-        .field("viewport", &Camera::viewport);
+        .field("viewport", &Camera::viewport)
+        .field("shadow_distance", &Camera::shadow_distance)
+        .range(0, 100000);
 }
 
 }  // namespace engine

@@ -29,6 +29,9 @@ class Camera : public Component {
     ClearFlags clear_flags = ClearFlags::Sky;
     Color background{0.19f, 0.3f, 0.47f, 1};
     Vec4 viewport{0, 0, 1, 1};  // x, y, width, height as fractions of the screen
+    // Metres of the view the sun's shadow map covers; 0: the graphics quality's. A
+    // still camera that looks at the scene from afar (the menu's) needs more.
+    float shadow_distance = 0;
 
     // The first enabled camera on an active object tagged "MainCamera", or nullptr.
     static Camera* main(const World& world);

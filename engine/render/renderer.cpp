@@ -143,11 +143,12 @@ Renderer::Renderer(RenderQuality quality) : quality_(quality), settings_(quality
     const std::string defines = "#define SHADOW_TAPS " + std::to_string(settings_.shadow_taps) +
                                 "\n#define NORMAL_MAPS " + (settings_.normal_maps ? "1" : "0") +
                                 "\n#define CLOUD_TAPS " + std::to_string(settings_.cloud_taps) + "\n";
+    const std::string fragment_head = defines + shaders::kSunGlow;
     mesh_shader_ = std::make_unique<ShaderProgram>("mesh", with_defines(shaders::kMeshVertex, defines),
-                                                   with_defines(shaders::kMeshFragment, defines));
+                                                   with_defines(shaders::kMeshFragment, fragment_head));
     shadow_shader_ = std::make_unique<ShaderProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     sky_shader_ = std::make_unique<ShaderProgram>("sky", with_defines(shaders::kSkyVertex, defines),
-                                                  with_defines(shaders::kSkyFragment, defines));
+                                                  with_defines(shaders::kSkyFragment, fragment_head));
     effect_shader_ =
         std::make_unique<ShaderProgram>("effect", shaders::kEffectVertex, shaders::kEffectFragment);
     overlay_shader_ =
@@ -337,8 +338,7 @@ void Renderer::draw_camera(RenderScene& scene, Camera& camera, int width, int he
     glDepthMask(GL_TRUE);
     switch (camera.clear_flags) {
         case ClearFlags::Sky:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            draw_sky(scene, view_proj);
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky comes after the opaque meshes
             break;
         case ClearFlags::SolidColor:
             glClearColor(camera.background.r, camera.background.g, camera.background.b, camera.background.a);
@@ -352,6 +352,9 @@ void Renderer::draw_camera(RenderScene& scene, Camera& camera, int width, int he
     }
     set_mesh_uniforms(scene, camera, view_proj);
     draw_meshes(scene, camera, view_proj, false);
+    // Only where no opaque surface is: the sky's pixels are the dearest to shade, and
+    // on the ground half of the view they would all be drawn over.
+    if (camera.clear_flags == ClearFlags::Sky) draw_sky(scene, view_proj);
     draw_meshes(scene, camera, view_proj, true);
     draw_effects(scene, camera, view_proj);
 }
@@ -360,7 +363,8 @@ void Renderer::draw_shadow_map(RenderScene& scene, Camera& camera, float aspect)
     // The part of the view the map covers, as a sphere: its size does not change as the
     // view turns, so the map's texels stay the same size and the edges do not swim.
     const float near = std::max(camera.near_clip, 1e-3f);
-    const float far = std::clamp(settings_.shadow_distance, near * 2, std::max(camera.far_clip, near * 2));
+    shadow_reach_ = camera.shadow_distance > 0 ? camera.shadow_distance : settings_.shadow_distance;
+    const float far = std::clamp(shadow_reach_, near * 2, std::max(camera.far_clip, near * 2));
     const glm::mat4 slice = glm::perspectiveLH_NO(glm::radians(camera.field_of_view), aspect, near, far);
     const glm::mat4 to_world = glm::inverse(slice * camera.view_matrix());
     Vec3 corners[8];
@@ -454,7 +458,9 @@ void Renderer::draw_shadow_map(RenderScene& scene, Camera& camera, float aspect)
 
 void Renderer::draw_sky(RenderScene& scene, const glm::mat4& view_proj) {
     const RenderSettings& s = scene.settings() ? *scene.settings() : default_settings();
-    glDisable(GL_DEPTH_TEST);
+    // On the far plane: it passes only where the depth is still as cleared.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -517,7 +523,7 @@ void Renderer::set_mesh_uniforms(RenderScene& scene, Camera& camera, const glm::
     glUniform1f(mesh_shader_->uniform("u_shadow_offset"), shadow_texel_world_ * 1.5f);
     const bool keeps = camera.clear_flags == ClearFlags::Depth || camera.clear_flags == ClearFlags::Nothing;
     glUniform4f(mesh_shader_->uniform("u_shadow_point"), eye.x, eye.y, eye.z, keeps ? 1.0f : 0.0f);
-    const float reach = settings_.shadow_distance;
+    const float reach = shadow_reach_;
     glUniform3f(mesh_shader_->uniform("u_shadow_params"), 1.0f / static_cast<float>(std::max(settings_.shadow_size, 1)),
                 reach * 0.8f, reach);
     glActiveTexture(GL_TEXTURE2);

@@ -112,6 +112,7 @@ class Renderer {
     bool shadow_valid_ = false;
     glm::mat4 shadow_matrix_{1.0f};
     float shadow_texel_world_ = 0;
+    float shadow_reach_ = 0;  // metres of the view the map drawn last covers
     GLuint instance_buffer_ = 0;
     GLuint effect_vao_ = 0, effect_vertices_ = 0;
     GLuint overlay_vao_ = 0, overlay_vertices_ = 0, overlay_indices_ = 0;

@@ -74,6 +74,18 @@ GLint ShaderProgram::uniform(const char* name) {
 
 namespace shaders {
 
+// The glow of the air around the sun (mu the cosine of the angle to it), the same
+// in the sky and in the fog so they meet without a seam: mu^6 and mu^48 by
+// squaring, since a software rasteriser's pow is a log and an exp on every pixel.
+// Goes after the defines of both fragment shaders, hence its own precision.
+const char* const kSunGlow = R"(highp float sun_glow_falloff(highp float mu) {
+    highp float m2 = mu * mu;
+    highp float m6 = m2 * m2 * m2;
+    highp float m24 = m6 * m6 * m6 * m6;
+    return 0.5 * m6 + 0.5 * m24 * m24;
+}
+)";
+
 // Meshes: per-instance placement (model and normal matrices) and tint, so
 // every renderer sharing a mesh and material goes out in one draw call. The
 // renderer puts its quality's #defines (SHADOW_TAPS, NORMAL_MAPS) after the
@@ -233,7 +245,12 @@ void main() {
             light += sun * facing;
             // The sun's highlight (half-vector): what makes metal read as metal, the gun's edges too.
             vec3 h = normalize(-u_light_dir - normalize(view));
-            glint = sun * u_specular * pow(max(dot(n, h), 0.0), 32.0) * facing;
+            float g = max(dot(n, h), 0.0);
+            g *= g;
+            g *= g;
+            g *= g;
+            g *= g;
+            glint = sun * u_specular * (g * g) * facing;  // the 32nd power
         }
         for (int i = 0; i < u_point_count; ++i) {
             vec3 to_light = u_point_position[i].xyz - v_world;
@@ -249,7 +266,7 @@ void main() {
         // The sky's haze toward the sun is brighter; the same term lights the horizon there.
         vec3 d = vec3(view.x, max(view.y, 0.0), view.z) / max(dist, 1e-3);
         float mu = max(dot(d, -u_light_dir), 0.0);
-        vec3 haze = u_fog_color + u_sun_glow * (0.5 * pow(mu, 6.0) + 0.5 * pow(mu, 48.0));
+        vec3 haze = u_fog_color + u_sun_glow * sun_glow_falloff(mu);
         rgb = mix(rgb, haze, f);
     }
     o_color = vec4(rgb, u_opaque == 1 ? 1.0 : base.a);
@@ -283,7 +300,7 @@ out vec2 v_ndc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     v_ndc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -310,6 +327,7 @@ void main() {
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     float y = dir.y;
     vec3 c = y >= 0.0 ? mix(u_horizon, u_top, sqrt(y)) : mix(u_horizon, u_bottom, sqrt(-y));
+    float mu = max(dot(dir, u_sun_to), 0.0);
     if (u_clouds > 0.0 && y > 0.0) {
         vec2 p = dir.xz / (y + 0.08) * 0.18 + u_cloud_offset;
         float d = texture(u_cloud_noise, p).r;
@@ -318,13 +336,12 @@ void main() {
 #endif
         float cover = smoothstep(1.0 - u_clouds, 1.2 - u_clouds * 0.6, d) * smoothstep(0.0, 0.2, y);
         // Thicker parts are greyer underneath; the side toward the sun is lit.
-        float mu = max(dot(dir, u_sun_to), 0.0);
+        float m2 = mu * mu;
         vec3 cloud = mix(vec3(0.97, 0.97, 0.96), vec3(0.7, 0.72, 0.76), smoothstep(0.5, 1.0, cover) * 0.6) +
-                     u_sun_glow * pow(mu, 8.0) * 0.4;
+                     u_sun_glow * (m2 * m2 * m2 * m2) * 0.4;
         c = mix(c, cloud, cover * 0.92);
     }
-    float mu = max(dot(dir, u_sun_to), 0.0);
-    vec3 glow = u_sun_glow * (0.5 * pow(mu, 6.0) + 0.5 * pow(mu, 48.0));
+    vec3 glow = u_sun_glow * sun_glow_falloff(mu);
     if (u_haze > 0.0) {
         // Toward the horizon the sky turns into the fog; below it, the fog stays.
         float h = y > 0.0 ? exp(-y * u_haze) : 1.0;

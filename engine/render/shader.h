@@ -28,6 +28,7 @@ class ShaderProgram {
 };
 
 namespace shaders {
+extern const char* const kSunGlow;  // GLSL: sun_glow_falloff(mu), for fragment shaders
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kShadowVertex;

@@ -447,6 +447,45 @@ TEST(ShooterBinary, PrefsPathThatIsNoStoreEndsTheRunWithAnError) {
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path), {}).size(), 3u);  // no .corrupt- files
 }
 
+// --profile: every frame's time by part in the trace, and a summary of play at the end. The first
+// frame after a scene loaded before any frame runs that scene's start()s, as a switching frame
+// does, and is reported apart from play.
+TEST(ShooterBinary, TheProfileTimesEveryFrameByPartAndSetsTheSceneStartApart) {
+    TempDir dir;
+    const fs::path trace = dir.path / "t.jsonl", out = dir.path / "out.txt";
+    const std::string cmd = std::string(SHOOTER_BINARY) + " --headless --scene 1 --frames 20 --profile --prefs " +
+                            (dir.path / "p.sqlite").string() + " --trace " + trace.string() + " > " + out.string() +
+                            " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::vector<nlohmann::json> frames;
+    for (const auto& l : read_trace(trace)) {
+        if (l["type"] == "frame_time") frames.push_back(l);
+    }
+    ASSERT_EQ(frames.size(), 20u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const nlohmann::json& f = frames[i];
+        EXPECT_EQ(f["frame"], i + 1);
+        EXPECT_EQ(f["scene_switch"], i == 0) << "frame " << i + 1;
+        double parts = 0;
+        for (const char* part : {"input", "fixed_update", "physics", "update", "routines", "animation", "late_update",
+                                 "destroy", "render", "draw"}) {
+            ASSERT_TRUE(f["parts"].contains(part)) << part;
+            EXPECT_GE(f["parts"][part].get<double>(), 0) << part;
+            parts += f["parts"][part].get<double>();
+        }
+        EXPECT_GT(f["ms"].get<double>(), 0);
+        EXPECT_GE(f["cpu_ms"].get<double>(), 0);
+        EXPECT_LE(parts, f["ms"].get<double>() + 1e-3) << "frame " << i + 1;
+    }
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("profile: 19 frames of play"), std::string::npos) << text;
+    EXPECT_NE(text.find("profile: processor time, median"), std::string::npos) << text;
+    EXPECT_NE(text.find("profile: 1 frames switching scenes"), std::string::npos) << text;
+}
+
 // A window run ends by itself after --seconds of real time and leaves its screenshot (the
 // offscreen video driver stands in for a display).
 TEST(ShooterBinary, WindowedRunEndsAfterItsSecondsWithItsScreenshot) {
@@ -460,6 +499,29 @@ TEST(ShooterBinary, WindowedRunEndsAfterItsSecondsWithItsScreenshot) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);  // 124 would be the timeout: the run never ended
     EXPECT_TRUE(fs::exists(shot));
+}
+
+// Opening the system's sound output tries OpenAL's drivers one by one; on a machine without a sound
+// card each failure printed its own lines. The player sees one line about sound, whichever it is.
+TEST(ShooterBinary, OpeningTheSoundOutputPrintsOneLineAboutIt) {
+    TempDir dir;
+    const fs::path out = dir.path / "out.txt";
+    const std::string cmd = "ALSOFT_DRIVERS=alsa,oss SDL_VIDEODRIVER=offscreen timeout 60 " +
+                            std::string(SHOOTER_BINARY) + " --frames 2 --width 320 --height 180 --prefs " +
+                            (dir.path / "p.sqlite").string() + " > " + out.string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(out);
+    std::vector<std::string> sound;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("audio") != std::string::npos || line.find("ALSA") != std::string::npos ||
+            line.find("AL lib") != std::string::npos)
+            sound.push_back(line);
+    }
+    ASSERT_EQ(sound.size(), 1u) << testing::PrintToString(sound);
+    EXPECT_TRUE(sound[0].find("runs silent") != std::string::npos || sound[0].find("playing through") != std::string::npos)
+        << sound[0];
 }
 
 // Baking the navigation meshes (android/tools/host-stage): with SHOOTER_NAV_CACHE every build of

@@ -1,6 +1,7 @@
 // The HUD of the game scene on screens of every common shape: each control on
 // screen, none over another, the stick where a left thumb and the automation
 // put it.
+#include "app/diagnostics.h"
 #include "engine/ui/rect_transform.h"
 #include "game_scene.h"
 
@@ -52,6 +53,28 @@ TEST(GameHud, EveryControlIsOnScreenAndClearOfTheOthersAtEveryAspect) {
         const engine::ScreenRect handle =
             engine::screen_rect(scene.at("Canvas/HUD/Controls/Move_Stick/Handle"));
         EXPECT_TRUE(handle.contains({s.w * 0.15f, s.h * 0.25f})) << at;
+    }
+  }
+}
+
+// The frame-rate overlay of a windowed run (F3) is read while playing: it covers no control or
+// read-out, at any screen shape or HUD size.
+TEST(GameHud, TheFrameRateOverlayCoversNothingOfTheHud) {
+  for (const float hud_scale : {1.0f, 0.8f, 1.1f}) {
+    SCOPED_TRACE("HUD_Scale " + std::to_string(hud_scale));
+    GameScene scene(0, [&](engine::Prefs& prefs) { prefs.set_float(keys::HUD_Scale, hud_scale); });
+    app::Diagnostics overlay(scene.world);
+    overlay.toggle();
+    for (const auto& [w, h] : {std::pair{1280, 720}, {800, 480}, {1024, 768}, {2400, 1080}, {2960, 1440}, {2520, 1080}}) {
+        scene.world.extension<engine::Screen>().set_size(w, h);
+        scene.driver.step();
+        const engine::ScreenRect label = engine::screen_rect(scene.at("(diagnostics)/Label"));
+        const std::string at = std::to_string(w) + "x" + std::to_string(h);
+        EXPECT_GE(label.min.x, 0) << at;
+        EXPECT_LE(label.max.x, w) << at;
+        for (const char* path : kControls) {
+            EXPECT_FALSE(overlap(label, engine::screen_rect(scene.at(path)))) << "covers " << path << " at " << at;
+        }
     }
   }
 }

@@ -1,3 +1,5 @@
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/core/template.h"
 #include "support.h"
 
@@ -78,6 +80,19 @@ TEST(Physics, UnloadingTheSceneTakesItsCollidersAlong) {
     std::vector<Collider*> left = scene.physics.overlap_sphere(Vec3(0), 100);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(&left[0]->game_object(), &keeper);
+}
+
+// A loaded scene's colliders are in Bullet once it finishes loading (the SceneLoaded phase), so
+// its first frame builds none of them; until then they wait, however many were switched on.
+TEST(Physics, ASceneCollidersAreBuiltAsItFinishesLoading) {
+    Scene scene;
+    scene.ground();
+    for (int i = 0; i < 100; ++i) scene.box("crate", Vec3(static_cast<float>(i), 0.5f, 3), Vec3(1));
+    scene.ball("ball", Vec3(0, 2, 0));
+    const auto& bullet = scene.physics.bullet_world();
+    EXPECT_EQ(bullet.getNumCollisionObjects(), 0);
+    scene.world.scene_loaded();
+    EXPECT_EQ(bullet.getNumCollisionObjects(), 102);
 }
 
 }  // namespace

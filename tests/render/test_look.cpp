@@ -84,6 +84,27 @@ TEST_F(Look, TheSunCastsShadowsThatTouchTheirCastersWithoutAcne) {
     }
 }
 
+// A camera far from what it looks at (the menu's) sets its own reach: the quality's would
+// end before the scene begins.
+TEST_F(Look, ACameraFarOffReachesItsSceneWithItsOwnShadowDistance) {
+    engine::Camera& camera = shadow_scene(*this);
+    camera.transform().set_position({0, 120, 0});
+    camera.field_of_view = 8;
+    camera.far_clip = 400;
+    for (float reach : {0.0f, 200.0f}) {
+        camera.shadow_distance = reach;
+        renderer = std::make_unique<engine::Renderer>(engine::RenderQuality::High);
+        const engine::Texture image = frame();
+        const float lit = brightness(at(image, camera, {-3, 0, 0}));
+        const float shade = brightness(at(image, camera, {2, 0, 0}));
+        if (reach == 0) {
+            EXPECT_NEAR(shade, lit, 0.02f) << "120 m off, past the quality's 60 m";
+        } else {
+            EXPECT_LT(shade, lit - 0.2f) << "the camera's own 200 m take the cube's shadow in";
+        }
+    }
+}
+
 // A soldier's soft disc is a stand-in for the shadow the map would cast: with real shadows
 // it would darken the ground twice, so it is drawn only at the quality without a map. The
 // disc lies on the lit floor, away from the cube's shadow.

@@ -453,6 +453,7 @@ Obj menu_camera() {
     camera["field_of_view"] = 55;
     camera["near_clip"] = num(0.1);
     camera["far_clip"] = 400;
+    camera["shadow_distance"] = 180;  // the whole compound from afar: the quality's reach would end before it
     Obj c("Menu_Camera");
     c.tag("MainCamera").pos({-62, 26, -78}).rot({16, 38, 0});
     c.comp("Camera", camera).comp("AudioListener");

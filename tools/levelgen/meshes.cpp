@@ -32,9 +32,10 @@ J Model::json() const {
 
 namespace {
 
-const J kGunMetal = color(0.17, 0.17, 0.19);
-const J kBlack = color(0.09, 0.09, 0.1);
-const J kSteel = color(0.32, 0.33, 0.35);
+// Lit in linear light the colours are squared: darker than these, gun steel reads as a black cut-out.
+const J kGunMetal = color(0.3, 0.3, 0.32);
+const J kBlack = color(0.2, 0.2, 0.21);
+const J kSteel = color(0.45, 0.46, 0.48);
 const J kWoodStock = color(0.46, 0.27, 0.13);
 const J kTan = color(0.62, 0.53, 0.38);
 const J kOlive = color(0.3, 0.34, 0.22);
