@@ -1,8 +1,8 @@
-// One headless frame of the real game scene: level 2 (index 1) loaded from the
-// content folder, its follow-up wave released and every soldier alerted, so all
-// four run, take cover, shoot and throw around the player on the full map. The
-// player is kept alive so the fight goes on. Each iteration is one 60 Hz frame;
-// the median over the 600 frames is reported as `median_ms`.
+// One headless frame of the real game scene: a level (its index the argument)
+// loaded from the content folder, its follow-up waves released and every enemy
+// alerted, so all of them run, take cover, shoot and throw around the player on
+// the full map. The player is kept alive so the fight goes on. Each iteration is
+// one 60 Hz frame; the median over the 600 frames is reported as `median_ms`.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +14,8 @@
 
 namespace {
 
-void BM_Level2Frame(benchmark::State& state) {
-    bench::LevelFixture level(1);
+void BM_LevelFrame(benchmark::State& state) {
+    bench::LevelFixture level(static_cast<int>(state.range(0)));
     std::vector<double> ms;
     ms.reserve(600);
     for (auto _ : state) bench::time_iteration(state, ms, [&] { level.step(); });
@@ -23,7 +23,7 @@ void BM_Level2Frame(benchmark::State& state) {
     state.counters["soldiers"] = level.soldiers;
     state.counters["alerted_at_end"] = level.alerted();
 }
-BENCHMARK(BM_Level2Frame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->DenseRange(0, 9)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The heaviest shooting: level 2 with every soldier alerted while the player holds fire with the
 // weapon that casts the most rays per shot (nine), impacts, tracers and cases included.

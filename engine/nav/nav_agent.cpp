@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_world.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ namespace {
 constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxCorners = 64;
 constexpr float kArrived = 1e-3f;
+// Within this of its path's end, an agent that others block has arrived.
+constexpr float kCrowdedEnd = 2.5f;
 // Further than this from where the agent left its object means someone else moved it.
 constexpr float kMovedAway = 1e-3f;
 
@@ -40,7 +43,9 @@ void NavAgent::reflect(TypeBuilder<NavAgent>& t) {
         .field("stopping_distance", &NavAgent::stopping_distance)
         .field("auto_braking", &NavAgent::auto_braking)
         .field("update_rotation", &NavAgent::update_rotation)
-        .field("area_mask", &NavAgent::area_mask);
+        .field("area_mask", &NavAgent::area_mask)
+        .field("radius", &NavAgent::radius)
+        .field("avoidance", &NavAgent::avoidance);
 }
 
 NavWorld& NavAgent::nav() {
@@ -98,6 +103,7 @@ bool NavAgent::plan(NavMesh& mesh, const Vec3& from) {
     corridor_->setCorridor(end_pos, polys.data(), count);
     status_ = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     has_path_ = true;
+    crowded_ = false;
     mesh_generation_ = nav().generation();
     refresh_corners(mesh);
     return true;
@@ -123,13 +129,30 @@ void NavAgent::refresh_corners(NavMesh& mesh) {
         const float* t = corridor_->getTarget();
         total += glm::distance(at, Vec3(t[0], t[1], t[2]));
     }
-    remaining_ = total < kArrived ? 0.0f : total;
+    path_left_ = total;
+    count_remaining();
+}
+
+void NavAgent::count_remaining() {
+    if (path_left_ < kArrived) {
+        remaining_ = 0;
+    } else if (crowded_) {
+        remaining_ = kArrived;
+    } else if (short_ > 0) {
+        // Stopped at someone's edge: that is the arrival, still a little short of the end.
+        remaining_ = std::max(path_left_ - short_, kArrived);
+    } else {
+        remaining_ = path_left_;
+    }
 }
 
 void NavAgent::reset_path() {
     has_path_ = false;
     status_ = NavPathStatus::None;
     remaining_ = 0;
+    path_left_ = 0;
+    short_ = 0;
+    crowded_ = false;
     current_speed_ = 0;
     velocity_ = Vec3(0);
     corners_.clear();
@@ -160,7 +183,12 @@ bool NavAgent::is_on_nav_mesh() {
     return mesh && mesh->sample_position(transform().position(), 1.0f, static_cast<uint32_t>(area_mask));
 }
 
+void NavAgent::on_enable() {
+    world().extension<NavCrowd>().add(*this);
+}
+
 void NavAgent::on_disable() {
+    world().extension<NavCrowd>().remove(*this);
     reset_path();
 }
 
@@ -196,8 +224,13 @@ void NavAgent::update() {
         placed_at_ = position;
     }
     if (dt <= 0) return;
+    NavCrowd& crowd = world().extension<NavCrowd>();
+    if (avoidance && !corners_.empty()) {
+        short_ = crowd.blocked_short_of(*this, corner(corners_, corners_.size() / 3 - 1));
+        count_remaining();
+    }
     const float goal = std::max(0.0f, stopping_distance);
-    if (stopped_ || speed <= 0 || remaining_ <= goal) {
+    if (stopped_ || speed <= 0 || remaining_ <= goal || remaining_ <= kArrived) {
         current_speed_ = 0;
         velocity_ = Vec3(0);
         return;
@@ -224,7 +257,27 @@ void NavAgent::update() {
             left = 0;
         }
     }
-    corridor_->movePosition(&to.x, mesh->detour_query(), &mesh->filter(static_cast<uint32_t>(area_mask)));
+    const dtQueryFilter& filter = mesh->filter(static_cast<uint32_t>(area_mask));
+    if (avoidance) {
+        const Vec3 wanted = (to - from) / dt;
+        const Vec3 steered = crowd.steer(*this, from, velocity_, wanted);
+        // Close to the end with the way there taken by others standing round it: as far as it gets.
+        if (remaining_ < kCrowdedEnd && glm::length(steered) < 0.2f * glm::length(wanted)) {
+            crowded_ = true;
+            count_remaining();
+            current_speed_ = 0;
+            velocity_ = Vec3(0);
+            return;
+        }
+        to = from + steered * dt;
+    }
+    corridor_->movePosition(&to.x, mesh->detour_query(), &filter);
+    if (avoidance) {
+        const float* q = corridor_->getPos();
+        const Vec3 at(q[0], q[1], q[2]);
+        const Vec3 clear = crowd.clear_of_obstacles(*this, at);
+        if (clear != at) corridor_->movePosition(&clear.x, mesh->detour_query(), &filter);
+    }
     const float* moved = corridor_->getPos();
     const Vec3 now(moved[0], moved[1], moved[2]);
     transform().set_position(now);

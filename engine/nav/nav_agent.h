@@ -28,6 +28,8 @@ class NavAgent : public Component {
     bool auto_braking = true;      // slow down so as to stop at the end rather than overshoot
     bool update_rotation = true;
     int32_t area_mask = -1;  // areas it may walk; -1 is all
+    float radius = 0.4f;     // how much room it takes among other agents and obstacles
+    bool avoidance = true;   // steers around other agents and obstacles (NavCrowd)
 
     // Plans a path from where the object stands; false (and no path) when the agent is
     // off, no mesh is near the object or the destination, or nothing connects them.
@@ -37,7 +39,8 @@ class NavAgent : public Component {
     void reset_path();
     bool has_path() const { return has_path_; }
     NavPathStatus path_status() const { return status_; }
-    // Distance along the path still to walk: 0 before any destination and once arrived.
+    // Distance along the path still to walk: 0 before any destination and once arrived. A path
+    // that ends where someone stands counts to their edge.
     float remaining_distance() const { return remaining_; }
 
     // A stopped agent keeps its path and stands still until resumed.
@@ -50,6 +53,7 @@ class NavAgent : public Component {
     bool is_on_nav_mesh();
 
     void update() override;
+    void on_enable() override;
     void on_disable() override;
 
     static void reflect(TypeBuilder<NavAgent>& t);
@@ -58,6 +62,7 @@ class NavAgent : public Component {
     NavWorld& nav();
     bool plan(NavMesh& mesh, const Vec3& from);
     void refresh_corners(NavMesh& mesh);
+    void count_remaining();
     void turn_toward(const Vec3& direction, float dt);
 
     NavWorld* nav_ = nullptr;
@@ -68,6 +73,9 @@ class NavAgent : public Component {
     Vec3 velocity_{0, 0, 0};
     float current_speed_ = 0;
     float remaining_ = 0;
+    float path_left_ = 0;  // along the corners to the path's end
+    float short_ = 0;
+    bool crowded_ = false;  // others stand between it and its path's end: it has come as far as it can  // how far short of the path's end someone standing there makes it stop
     uint64_t mesh_generation_ = 0;
     NavPathStatus status_ = NavPathStatus::None;
     bool has_path_ = false;

@@ -247,7 +247,9 @@ TEST(GameScene, ALevelIsLeftByRestartNextAndHomeAndEachSceneItLandsInPlays) {
 
 // Level 1 won by playing it: the SMG equipped in the armory, the player turns with drags on the
 // look area, walks with the stick, aims and holds the fire button. No call reaches a soldier. The
-// look sensitivities are saved at 0.5, the values the drags below were measured with.
+// look sensitivities are saved at 0.5, the values the drags below were measured with. The first
+// drag waits for the level to be in play, frame for frame: the scene of ten levels takes 11 frames
+// to build after the tap.
 TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
     const GameRun run = run_game("fight1", R"(
 {"do":"set_pref","key":"Status: SMG","string":"Equipped","at":0.1}
@@ -258,7 +260,7 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
 {"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
 {"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
 {"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.05}
+{"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.0667}
 {"do":"look","dx":0,"dy":0,"for":0.6}
 {"do":"stick","x":0,"y":25,"for":7.35}
 {"do":"dump","path":"Canvas/HUD/Stats/Ammo"}

@@ -24,6 +24,9 @@
 
 namespace test {
 
+// The level indexes whose content is in: their enemies, waves, cover and pickups.
+inline const std::vector<int> kPopulatedLevels = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
 // Warnings and errors logged while it lives: a scene that plays right logs neither.
 class Complaints {
   public:

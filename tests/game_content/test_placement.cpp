@@ -80,16 +80,43 @@ TEST(GamePlacement, EveryLevelStartsFacingItsHeadingAndAForwardPushRuns) {
     }
 }
 
-// Soldiers of both populated levels, those of the wave included: on the mesh (or, stationary, on a
-// floor), inside nothing, with a clear patrol leg, and able to reach their cover point.
-TEST(GamePlacement, SoldiersStandClearAndReachTheirCoverPoints) {
-    for (int index : {0, 1}) {
+// A path on the mesh from `from` to `to` that gets there.
+bool reaches(engine::NavMesh& mesh, const Vec3& from, const Vec3& to) {
+    engine::NavPath path;
+    return mesh.find_path(from, to, path) && path.status == engine::NavPathStatus::Complete &&
+           glm::distance(path.corners.back(), to) < 1.0f;
+}
+
+// A tower platform (5 m up) whose ladder stands within reach: how the player gets to a soldier there.
+bool on_a_tower(GameScene& scene, const Vec3& at) {
+    if (std::abs(at.y - 5) > 0.1f) return false;
+    for (const char* area : {"Map/Storage", "Map/Base"}) {
+        engine::GameObject& group = scene.at(area);
+        for (size_t i = 0; i < group.child_count(); ++i) {
+            const engine::GameObject* ladder = group.child(i).find_child("Ladder_Bottom");
+            if (!ladder) continue;
+            const Vec3 foot = ladder->transform().position();
+            if (glm::distance(Vec3(foot.x, 0, foot.z), Vec3(at.x, 0, at.z)) < 4) return true;
+        }
+    }
+    return false;
+}
+
+// Soldiers of every populated level, those of the waves included: on the mesh (or, stationary, on a
+// floor), inside nothing, with a clear patrol leg, and able to reach their cover point; every one
+// of them reachable by the player from the level's start (a stationary one up a tower by its
+// ladder), and none close to the start. Every pickup lies on the way, reachable too.
+TEST(GamePlacement, SoldiersStandClearAndReachTheirCoverPointsAndThePlayerReachesEveryone) {
+    for (int index : test::kPopulatedLevels) {
+        SCOPED_TRACE("level index " + std::to_string(index));
         GameScene scene(index);
         scene.driver.step();
         auto& physics = scene.world.extension<engine::PhysicsWorld>();
         engine::NavMesh* mesh = scene.world.extension<engine::NavWorld>().mesh();
         ASSERT_TRUE(mesh);
-        for (Enemy_Controller* s : scene.soldiers_of("Levels/Level_" + std::to_string(index + 1))) {
+        const std::string root = "Levels/Level_" + std::to_string(index + 1);
+        const Vec3 start = scene.at(root + "/Start").transform().position();
+        for (Enemy_Controller* s : scene.soldiers_of(root)) {
             const Vec3 at = s->game_object().transform().position();
             const std::string who = s->game_object().path();
             const auto floor = ground_under(physics, at);
@@ -97,6 +124,7 @@ TEST(GamePlacement, SoldiersStandClearAndReachTheirCoverPoints) {
             EXPECT_NEAR(*floor, at.y, 0.08f) << who;
             EXPECT_EQ(crowding(physics, at, 0.3f, &s->game_object()), std::vector<std::string>{})
                 << who << " stands inside something";
+            EXPECT_GT(glm::distance(at, start), 20) << who << " waits too close to the start";
             if (s->Walk) {
                 // A patrol walks straight ahead for its leg and back, through nothing and on the ground.
                 const Vec3 ahead = s->game_object().transform().forward();
@@ -108,15 +136,36 @@ TEST(GamePlacement, SoldiersStandClearAndReachTheirCoverPoints) {
                         << who << " patrols through something " << d << " m ahead";
                 }
             }
-            if (s->StopMovement_Chk) continue;
+            if (s->StopMovement_Chk) {
+                EXPECT_TRUE(reaches(*mesh, start, at) || on_a_tower(scene, at)) << who << " is out of reach";
+                continue;
+            }
             const auto on_mesh = mesh->sample_position(at, 0.6f);
             ASSERT_TRUE(on_mesh) << who << " is off the navigation mesh";
+            EXPECT_TRUE(reaches(*mesh, start, on_mesh->position)) << who << " is out of the player's reach";
             if (s->Destination) {
-                engine::NavPath path;
-                ASSERT_TRUE(mesh->find_path(at, s->Destination->transform().position(), path)) << who;
-                EXPECT_EQ(path.status, engine::NavPathStatus::Complete)
+                EXPECT_TRUE(reaches(*mesh, at, s->Destination->transform().position()))
                     << who << " cannot reach its cover point";
             }
+        }
+        engine::GameObject& level = scene.at(root);
+        for (size_t i = 0; i < level.child_count(); ++i) {
+            engine::GameObject& p = level.child(i);
+            if (p.name() == "Tank") {
+                // A ground vehicle stands on the mesh where the player can walk up to it.
+                const auto on_mesh = mesh->sample_position(p.transform().position(), 1.0f);
+                ASSERT_TRUE(on_mesh) << p.path() << " is off the navigation mesh";
+                EXPECT_TRUE(reaches(*mesh, start, on_mesh->position)) << p.path() << " is out of reach";
+                EXPECT_GT(glm::distance(p.transform().position(), start), 30) << p.path() << " is too close to the start";
+            }
+            if (p.name().rfind("Pickup_", 0) != 0) continue;
+            const Vec3 at = p.transform().position();
+            const auto floor = ground_under(physics, at);
+            ASSERT_TRUE(floor) << p.path() << " lies on nothing";
+            EXPECT_NEAR(*floor, at.y, 0.08f) << p.path();
+            const auto on_mesh = mesh->sample_position(at, 0.6f);
+            ASSERT_TRUE(on_mesh) << p.path() << " is off the navigation mesh";
+            EXPECT_TRUE(reaches(*mesh, start, on_mesh->position)) << p.path() << " is out of reach";
         }
     }
 }

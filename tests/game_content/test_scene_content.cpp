@@ -1,9 +1,11 @@
 // The game scene as content: it loads, plays without a complaint, and holds
 // what the mission flow and the menu count on.
+#include <algorithm>
 #include <set>
 
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/frontend/main_menu.h"
 #include "game/player/playercontroller.h"
 #include "game/player/weaponselector.h"
 #include "game_scene.h"
@@ -13,41 +15,61 @@ using test::GameScene;
 
 namespace {
 
-// Both populated levels, with every soldier alerted and fighting for a while (shots, rockets,
-// grenades, hit reactions, the wave of level 2 released) and the player kept alive.
-TEST(GameContent, BothPopulatedLevelsPlayWithoutAWarningOrAnError) {
-    for (int index : {0, 1}) {
+// Every populated level, with every soldier alerted and fighting for a minute (shots, rockets,
+// grenades, hit reactions, each wave released by as many kill reports as it waits for) and the
+// player kept alive.
+TEST(GameContent, EveryPopulatedLevelPlaysAMinuteWithoutAWarningOrAnError) {
+    for (int index : test::kPopulatedLevels) {
+        SCOPED_TRACE("level index " + std::to_string(index));
         Complaints complaints;
         GameScene scene(index);
         auto& player = *scene.at("Player/PlayerController").get_component<playercontroller>();
+        const std::string root = "Levels/Level_" + std::to_string(index + 1);
         scene.driver.step(30);
-        if (index == 1) {
-            // Two kill reports release the wave 4.5 s later.
-            scene.mission().Kill_Count();
-            scene.mission().Kill_Count();
-            scene.driver.step(300);
+        const Level_Info& level = scene.mission().Levels_Info[static_cast<size_t>(index)];
+        double fought = 0;
+        auto fight = [&](double seconds) {
+            for (Enemy_Controller* s : scene.soldiers_of(root)) {
+                if (s->game_object().active_in_hierarchy()) s->Active_Enemy();
+            }
+            // The level's vehicles, as its alert areas wake them when the player walks in.
+            engine::GameObject& level_root = scene.at(root);
+            for (size_t i = 0; i < level_root.child_count(); ++i) {
+                if (level_root.child(i).name().rfind("Alert_Area", 0) == 0)
+                    level_root.child(i).send_message("Alert_Targets", {}, engine::SendOptions::DontRequireReceiver);
+            }
+            for (int i = 0; i < seconds * 60; ++i) {
+                player.hitpoints = 100;
+                scene.driver.step();
+            }
+            fought += seconds;
+        };
+        for (size_t wave = 0; wave < level.Waves_Count.size(); ++wave) {
+            fight(10);
+            // The kills the counted total waits for release the wave 4.5 s later.
+            const int32_t due = scene.mission().Total_No_ofEnemies - scene.mission().Total_EKilled;
+            for (int32_t k = 0; k < due; ++k) scene.mission().Kill_Count();
+            fight(5);
+            for (const auto& member : level.Waves_Count[wave].Waves) {
+                EXPECT_TRUE(member->active_self()) << member->path() << " was released";
+            }
         }
-        for (Enemy_Controller* s : scene.soldiers_of("Levels/Level_" + std::to_string(index + 1))) {
-            if (s->game_object().active_in_hierarchy()) s->Active_Enemy();
-        }
-        for (int i = 0; i < 20 * 60; ++i) {
-            player.hitpoints = 100;
-            scene.driver.step();
-        }
-        EXPECT_EQ(complaints.lines(), std::vector<std::string>{}) << "level index " << index;
-        EXPECT_GT(scene.world.time().time, 20);
+        fight(60 - fought);
+        EXPECT_EQ(complaints.lines(), std::vector<std::string>{});
+        EXPECT_GT(scene.world.time().time, 60);
     }
 }
 
-// The menu promises 2 enemies to kill in level 1 and 4 in level 2.
-TEST(GameContent, TheLevelTableHasTenLevelsAndTheEnemyCountsTheMenuShows) {
-    struct Case {
-        int index;
-        int enemies;
-        size_t waves;
-    };
-    for (const Case& c : {Case{0, 2, 0}, Case{1, 4, 1}}) {
-        GameScene scene(c.index);
+// The menu's count of enemies to kill by level: "2", "4", ..., "4 + Tank", ..., "6 + WarShip Heli".
+int menu_count(size_t index) {
+    const std::string shown = Main().Enemeies.at(index);
+    return std::stoi(shown) + (shown.find('+') != std::string::npos ? 1 : 0);
+}
+
+TEST(GameContent, EveryLevelHoldsTheEnemiesTheMenuCountsWithItsWavesWaiting) {
+    for (int index : test::kPopulatedLevels) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        GameScene scene(index);
         Game_Controller& mission = scene.mission();
         ASSERT_EQ(mission.Levels_Info.size(), 10u);
         std::set<engine::GameObject*> roots;
@@ -58,31 +80,33 @@ TEST(GameContent, TheLevelTableHasTenLevelsAndTheEnemyCountsTheMenuShows) {
         }
         EXPECT_EQ(roots.size(), 10u) << "each level has a root of its own";
         scene.driver.step();
-        const Level_Info& level = mission.Levels_Info[static_cast<size_t>(c.index)];
-        ASSERT_EQ(level.Waves_Count.size(), c.waves);
+        const Level_Info& level = mission.Levels_Info[static_cast<size_t>(index)];
         int total = mission.Total_No_ofEnemies;
         for (const Level_Details& wave : level.Waves_Count) {
+            EXPECT_FALSE(wave.Waves.empty());
             for (const auto& member : wave.Waves) {
                 ASSERT_TRUE(member);
                 EXPECT_FALSE(member->active_self()) << member->path() << " waits for its wave";
-                EXPECT_TRUE(member->get_component<Enemy_Controller>()) << member->path();
+                EXPECT_EQ(member->tag(), "Enemy") << member->path();
                 ++total;
             }
         }
-        EXPECT_EQ(total, c.enemies) << "level index " << c.index;
+        EXPECT_EQ(total, menu_count(static_cast<size_t>(index)));
         // Only the chosen level is in play.
         for (size_t i = 0; i < mission.Levels_Info.size(); ++i) {
-            EXPECT_EQ(mission.Levels_Info[i].Level->active_self(), static_cast<int>(i) == c.index);
+            EXPECT_EQ(mission.Levels_Info[i].Level->active_self(), static_cast<int>(i) == index);
         }
     }
 }
 
-TEST(GameContent, LevelsOneAndTwoFieldEveryKindOfSoldierCoverAndBehaviour) {
+// Between them the levels field every kind of soldier, cover and behaviour; every soldier keeps the contract.
+TEST(GameContent, TheLevelsFieldEveryKindOfSoldierCoverAndBehaviour) {
     GameScene scene(0);
     std::set<ET> kinds;
     std::set<CT> covers;
     bool patrol = false, stationary = false, to_cover_point = false, roaming = false;
-    for (const char* level : {"Levels/Level_1", "Levels/Level_2"}) {
+    for (int index : test::kPopulatedLevels) {
+        const std::string level = "Levels/Level_" + std::to_string(index + 1);
         for (Enemy_Controller* s : scene.soldiers_of(level)) {
             kinds.insert(s->Enemy);
             covers.insert(s->Cover);
@@ -179,6 +203,23 @@ TEST(GameContent, ThePlayerRigIsWhereTheSoldiersAndTheMissionLookForIt) {
     EXPECT_GT(std::abs(glm::dot(rig.child(0).transform().rotation(),
                                 level.Player_StartPosition->transform().rotation())),
               0.9999f);
+}
+
+// The pickups of a level hand over what they show when the player walks into them, and are gone.
+TEST(GameContent, WalkingIntoALevelsPickupsGivesTheirAmmunitionAndGrenade) {
+    GameScene scene(2);
+    scene.driver.step(5);
+    engine::GameObject& rig = scene.at("Player/PlayerController");
+    auto& inventory = *rig.get_component<weaponselector>();
+    const int32_t rounds = inventory.WeaponsAmmo.at(1);
+    const int32_t grenades = inventory.grenade;
+    for (const char* name : {"Pickup_0", "Pickup_1"}) {
+        rig.transform().set_position(scene.at(std::string("Levels/Level_3/") + name).transform().position());
+        scene.driver.step(10);
+        EXPECT_FALSE(scene.world.find_path(std::string("Levels/Level_3/") + name)) << name << " was taken";
+    }
+    EXPECT_EQ(inventory.WeaponsAmmo.at(1), rounds + 60) << "the SMG's rounds";
+    EXPECT_EQ(inventory.grenade, grenades + 1);
 }
 
 }  // namespace

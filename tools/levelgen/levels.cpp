@@ -1,45 +1,26 @@
 #include "tools/levelgen/levels.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tools/levelgen/effects.h"
 #include "tools/levelgen/hud.h"
+#include "tools/levelgen/level_content.h"
 #include "tools/levelgen/map.h"
 #include "tools/levelgen/occlusion.h"
+#include "tools/levelgen/pickups.h"
 #include "tools/levelgen/rig.h"
 #include "tools/levelgen/soldiers.h"
+#include "tools/levelgen/vehicles.h"
 
 namespace levelgen {
 
 namespace {
 
-struct Soldier {
-    const char* kind;
-    V3 at;
-    double yaw;
-    const char* cover;             // "Hide", "Sit" or "Reload"
-    double patrol_leg = 0;         // seconds of one patrol leg; 0: stands idle
-    const char* destination = "";  // cover point to run to once alerted; empty: runs about the player
-    bool stationary = false;       // never runs: fights where it stands
-};
-
-struct CoverPoint {
-    const char* name;
-    double x, z;
-};
-
-struct Level {
-    V3 start;
-    double start_yaw;
-    std::vector<Soldier> soldiers;
-    std::vector<std::vector<Soldier>> waves;
-    std::vector<CoverPoint> cover;
-};
-
-// Mission 1 (levels 1 to 5) starts in the storage area, mission 2 (6 to 10) at or in the base.
-const std::vector<Level>& levels() {
-    static const std::vector<Level> all = {
+// Levels 1 and 2 open mission 1 in the storage area; the missions' own files hold the rest.
+std::vector<Level> first_levels() {
+    return {
         // Level 1: a patrolling rifleman among the sheds, a shotgunner who runs to the sandbags.
         {{-52, 0, -55},
          40,
@@ -53,15 +34,17 @@ const std::vector<Level>& levels() {
           {"Rocket", {34, 0, -18}, 180, "Hide", 0, "Cover_2"}},
          {{{"Rifle", {4, 0, 6}, 180, "Sit"}, {"Shotgun", {-2, 0, 10}, 180, "Reload", 0, "Cover_3"}}},
          {{"Cover_2", 30, -26.7}, {"Cover_3", 6, -8}}},
-        {{-60, 0, -20}, 90, {}, {}, {}},
-        {{0, 0, -56}, 0, {}, {}, {}},
-        {{60, 0, -20}, -90, {}, {}, {}},
-        {{0, 0, -5}, 0, {}, {}, {}},
-        {{-62, 0, 6}, 45, {}, {}, {}},
-        {{62, 0, 6}, -45, {}, {}, {}},
-        {{0, 0, 8}, 0, {}, {}, {}},
-        {{-30, 0, 56}, 150, {}, {}, {}},
     };
+}
+
+const std::vector<Level>& levels() {
+    static const std::vector<Level> all = [] {
+        std::vector<Level> out = first_levels();
+        for (auto* mission : {&mission_1_levels, &mission_2_levels}) {
+            for (Level& l : (*mission)()) out.push_back(std::move(l));
+        }
+        return out;
+    }();
     return all;
 }
 
@@ -69,9 +52,45 @@ std::string level_path(size_t index) {
     return "Levels/Level_" + std::to_string(index + 1);
 }
 
-// Every soldier is named "Enemy" (others find soldiers by that name); the k-th is "Enemy[k]".
+// The k-th of a level's objects of one name: "Enemy[k]" (every soldier is named "Enemy", as
+// others find soldiers by that name), "Heli[k]".
+std::string nth_path(size_t level, const char* name, size_t k) {
+    return level_path(level) + "/" + name + (k ? "[" + std::to_string(k) + "]" : "");
+}
+
 std::string soldier_path(size_t level, size_t k) {
-    return level_path(level) + "/Enemy" + (k ? "[" + std::to_string(k) + "]" : "");
+    return nth_path(level, "Enemy", k);
+}
+
+// The level's machines: ground vehicles in play from the start with the areas that alert them,
+// helicopters waiting switched off for the last wave.
+void place_machines(Obj& level, const std::string& path, const Level& l) {
+    std::vector<std::string> vehicles;
+    for (size_t k = 0; k < l.vehicles.size(); ++k)
+        vehicles.push_back(place_vehicle(level, path, static_cast<int>(k), l.vehicles[k]));
+    int a = 0;
+    for (const AlertBox& box : l.vehicle_alerts)
+        level.child(alert_area("Alert_Area_" + std::to_string(a++), box.center, box.size, vehicles));
+    if (!l.helicopters.empty() && l.waves.empty())
+        throw std::logic_error("levelgen: " + path + " has helicopters but no wave to release them with");
+    Obj scratch("Scratch");
+    for (size_t k = 0; k < l.helicopters.size(); ++k)
+        place_helicopter(scratch, path, static_cast<int>(k), l.helicopters[k]);
+    const J placed = scratch.json();
+    if (!placed.contains("children")) return;
+    for (const J& child : placed.at("children")) {
+        if (child.value("name", "") != "Heli") {
+            level.child_json(child);
+            continue;
+        }
+        // Switched off like a wave's soldiers, "active" where the format puts it.
+        J waiting = J::object();
+        for (const auto& [key, value] : child.items()) {
+            if (key == "transform") waiting["active"] = false;
+            waiting[key] = value;
+        }
+        level.child_json(std::move(waiting));
+    }
 }
 
 J soldier(const Soldier& s, const std::string& level, bool in_wave) {
@@ -108,6 +127,9 @@ Obj build_levels() {
             for (const Soldier& s : wave) level.child_json(soldier(s, path, true));
         }
         for (const CoverPoint& c : l.cover) level.child(Obj(c.name).pos({c.x, 0, c.z}));
+        int k = 0;
+        for (const PickupPlace& p : l.pickups) level.child(pickup("Pickup_" + std::to_string(k++), p));
+        place_machines(level, path, l);
         // Level 2 drops supplies into the container yard once its fight thins out.
         if (i == 1) level.child(supply_spawner({40, 0, -30}));
         root.child(std::move(level));
@@ -124,9 +146,12 @@ Obj build_game_controller() {
         entry["Player_StartPosition"] = level_path(i) + "/Start";
         J waves = J::array();
         size_t k = l.soldiers.size();
-        for (const auto& wave : l.waves) {
+        for (size_t w = 0; w < l.waves.size(); ++w) {
             J members = J::array();
-            for (size_t j = 0; j < wave.size(); ++j) members.push_back(soldier_path(i, k++));
+            for (size_t j = 0; j < l.waves[w].size(); ++j) members.push_back(soldier_path(i, k++));
+            if (w + 1 == l.waves.size()) {
+                for (size_t h = 0; h < l.helicopters.size(); ++h) members.push_back(nth_path(i, "Heli", h));
+            }
             waves.push_back({{"Waves", members}});
         }
         entry["Waves_Count"] = waves;

@@ -185,7 +185,9 @@ Obj build_rig() {
         .comp("playercontroller", body)
         .comp("playerrotate")
         .comp("weaponselector", inventory)
-        .comp("AudioSource", source("sounds/walk_loop.wav", true, 0.55));
+        .comp("AudioSource", source("sounds/walk_loop.wav", true, 0.55))
+        // Soldiers walk round the player and never into him (the capsule's radius and a little).
+        .comp("NavObstacle", {{"radius", num(0.45)}});
     player.child(std::move(head));
     // Hurt cries, take-off and landing: a second source, at the head.
     player.child(Obj("Voice").pos({0, 1.7, 0}).comp("AudioSource", source("", false, 0.9)));
