@@ -28,11 +28,11 @@ engine::RenderQuality QualityChoice::current(const Options& options, const engin
     measuring_ = false;
     if (auto flag = engine::parse_quality(options.quality)) return *flag;
     if (prefs.has_key(keys::Graphics_Quality)) {
-        const int saved = prefs.get_int(keys::Graphics_Quality, 2);
+        const int saved = prefs.get_int(keys::Graphics_Quality, kAutomatic);
         if (saved >= 0 && saved <= 2) return static_cast<engine::RenderQuality>(saved);
-        if (warned_ != saved) {
+        if (saved != kAutomatic && warned_ != saved) {
             engine::log::warn(std::string("\"") + keys::Graphics_Quality + "\" is " + std::to_string(saved) +
-                              ", not 0, 1 or 2: choosing the quality for this device");
+                              ", not 0, 1, 2 or 3: choosing the quality for this device");
             warned_ = saved;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Which graphics quality a run draws at: the --quality flag, else the saved
 // "Graphics_Quality" (0 low, 1 medium, 2 high, as the menu's settings store
-// it), else chosen for the device. A software rasteriser (no GPU: every pixel
+// it), else (absent, or 3: the menu's AUTO) chosen for the device. A software rasteriser (no GPU: every pixel
 // is the game's own processor time) gets low. A GPU starts at high and, while
 // the player has chosen nothing, steps down a level whenever its frames take
 // longer than the budget, so a weak phone ends at low by itself. The automatic
@@ -22,6 +22,8 @@ class QualityChoice {
     static constexpr int kMeasuredFrames = 60;
     // Drawing beyond this leaves no room for the game at 30 frames a second.
     static constexpr double kBudgetSeconds = 1.0 / 30;
+    // The saved value of the menu's AUTO: the same as no choice.
+    static constexpr int kAutomatic = 3;
 
     // The quality to draw at now. `software`: the context's rasteriser runs on the CPU.
     // A saved value the menu never writes is warned about once (key and value), then ignored.

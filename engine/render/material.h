@@ -21,8 +21,9 @@ struct Material {
     std::shared_ptr<const Texture> texture;  // none: the colour alone
     std::string texture_path;
     Vec2 uv_scale{1, 1};
-    // Bumps of the surface, tangent space (x along u, y along v); none: flat.
-    std::shared_ptr<const Texture> normal_map;
+    // Bumps of the surface, tangent space (x along u, y along v); none: flat. A recipe's map is
+    // made when a renderer first draws it with normal maps on.
+    std::shared_ptr<const DeferredTexture> normal_map;
     std::string normal_map_path;
     float normal_strength = 1;
     // Metres the texture spans when projected from the world along the

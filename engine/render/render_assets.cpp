@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/content/json_file.h"
@@ -68,7 +69,7 @@ std::shared_ptr<const Texture> builtin_texture(const std::string& name) {
     return shared;
 }
 
-Texture parse_texture(const nlohmann::json& recipe, const std::string& where) {
+std::function<Texture()> texture_recipe(const nlohmann::json& recipe, const std::string& where) {
     JsonFields f(recipe, where);
     const int kind = f.choice("procedural",
                               {"solid", "checker", "stripes", "noise", "bricks", "gradient", "soft_dot",
@@ -79,7 +80,6 @@ Texture parse_texture(const nlohmann::json& recipe, const std::string& where) {
     const int size = f.integer("size", 64);
     if (size < 1 || size > 4096) f.fail("size", "must be from 1 to 4096 pixels");
     const Color a = f.color("color_a", {1, 1, 1, 1}), b = f.color("color_b", {0, 0, 0, 1});
-    Texture t;
     constexpr int kFirstSurface = 10;
     if (kind >= kFirstSurface) {
         // A surface: its colours, or with "normal" (the slopes' strength) its normal map.
@@ -87,12 +87,17 @@ Texture parse_texture(const nlohmann::json& recipe, const std::string& where) {
         const auto seed = static_cast<uint32_t>(f.integer("seed", 1));
         const float normal = f.number("normal", 0);
         if (normal < 0 || normal > 16) f.fail("normal", "must be from 0 to 16 (0: the colours)");
-        t = normal > 0 ? procedural::normal_map(procedural::surface_height(surface, size, seed), size, normal)
-                       : procedural::surface_color(surface, size, a, b, seed);
-        t.smooth = f.boolean("smooth", t.smooth);
+        const std::optional<bool> smooth = f.has("smooth") ? std::optional(f.boolean("smooth", true)) : std::nullopt;
         f.finish();
-        return t;
+        return [=] {
+            Texture t = normal > 0 ? procedural::normal_map(procedural::surface_height(surface, size, seed), size, normal)
+                                   : procedural::surface_color(surface, size, a, b, seed);
+            t.smooth = smooth.value_or(t.smooth);
+            return t;
+        };
     }
+    // The simple pictures are cheap: made now, handed out as they are.
+    Texture t;
     switch (kind) {
         case 0:
             t = procedural::solid(f.color("color", {1, 1, 1, 1}), size);
@@ -128,8 +133,10 @@ Texture parse_texture(const nlohmann::json& recipe, const std::string& where) {
     t.repeat = f.boolean("repeat", t.repeat);
     t.smooth = f.boolean("smooth", t.smooth);
     f.finish();
-    return t;
+    return [t = std::move(t)] { return t; };
 }
+
+Texture parse_texture(const nlohmann::json& recipe, const std::string& where) { return texture_recipe(recipe, where)(); }
 
 Material parse_material(const nlohmann::json& data, const std::string& where, AssetRegistry& assets) {
     JsonFields f(data, where);
@@ -141,7 +148,11 @@ Material parse_material(const nlohmann::json& data, const std::string& where, As
     }
     m.uv_scale = f.vec2("uv_scale", m.uv_scale);
     if (const nlohmann::json* normal = f.get("normal_map")) {
-        m.normal_map = texture_value(*normal, where + ": field \"normal_map\"", assets);
+        const std::string normal_where = where + ": field \"normal_map\"";
+        // A recipe is checked now and made when first drawn; a texture file loads as any other.
+        m.normal_map = normal->is_string()
+                           ? std::make_shared<const DeferredTexture>(texture_value(*normal, normal_where, assets))
+                           : std::make_shared<const DeferredTexture>(texture_recipe(*normal, normal_where));
         m.normal_map_path = normal->is_string() ? normal->get<std::string>() : std::string("(inline)");
     }
     m.normal_strength = f.number("normal_strength", m.normal_strength);

@@ -11,6 +11,7 @@
 // are JSON. docs/modules/render.md lists their fields.
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ void register_render_assets(AssetRegistry& assets);
 // The parsers behind the loaders; `where` names the file in errors. Nested
 // assets (a material's texture, a mesh part's mesh) load through `assets`.
 Texture parse_texture(const nlohmann::json& recipe, const std::string& where);
+// The same recipe checked now (every error thrown here) and made when the function is called.
+std::function<Texture()> texture_recipe(const nlohmann::json& recipe, const std::string& where);
 Material parse_material(const nlohmann::json& data, const std::string& where, AssetRegistry& assets);
 Mesh parse_mesh(const nlohmann::json& data, const std::string& where, AssetRegistry& assets);
 Sprite parse_sprite(const nlohmann::json& data, const std::string& where, AssetRegistry& assets);

@@ -575,11 +575,14 @@ void Renderer::bind_material(const Material& m) {
     glUniform2f(mesh_shader_->uniform("u_uv_scale"), m.uv_scale.x, m.uv_scale.y);
     glUniform1f(mesh_shader_->uniform("u_world_uv"), m.world_uv);
     glUniform1f(mesh_shader_->uniform("u_specular"), m.specular);
-    const bool bumps = settings_.normal_maps && m.normal_map && !m.normal_map->empty();
+    // Asked for only when drawn with normal maps: at low a recipe's map is never made.
+    const std::shared_ptr<const Texture>* normals =
+        settings_.normal_maps && m.normal_map ? &m.normal_map->get() : nullptr;
+    const bool bumps = normals && !(*normals)->empty();
     glUniform1f(mesh_shader_->uniform("u_normal_strength"), bumps ? m.normal_strength : 0.0f);
     if (bumps) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, cache_->texture(m.normal_map));
+        glBindTexture(GL_TEXTURE_2D, cache_->texture(*normals));
         glActiveTexture(GL_TEXTURE0);
     }
     glBindTexture(GL_TEXTURE_2D, cache_->texture(m.texture));

@@ -49,6 +49,21 @@ Color Texture::get(int x, int y) const {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
+const std::shared_ptr<const Texture>& DeferredTexture::get() const {
+    std::lock_guard lock(mutex_);
+    if (!made_) {
+        texture_ = std::make_shared<const Texture>(make_());
+        make_ = nullptr;  // the recipe's captures are not needed again
+        made_ = true;
+    }
+    return texture_;
+}
+
+bool DeferredTexture::made() const {
+    std::lock_guard lock(mutex_);
+    return made_;
+}
+
 Texture half_size(const Texture& t) {
     Texture half;
     half.width = std::max(1, t.width / 2);

@@ -4,6 +4,9 @@
 // uploads each one to the GPU the first time it draws it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,24 @@ struct Texture {
     Color get(int x, int y) const;
     // The pixel bytes at (x, y), for tests and checks of screenshots.
     const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+// A texture made the first time it is asked for: a normal map that only the higher qualities
+// draw costs nothing at low, and nothing before the first frame that needs it. Made once, by
+// whichever thread asks first.
+class DeferredTexture {
+  public:
+    explicit DeferredTexture(std::function<Texture()> make) : make_(std::move(make)) {}
+    explicit DeferredTexture(std::shared_ptr<const Texture> made) : texture_(std::move(made)) { made_ = true; }
+
+    const std::shared_ptr<const Texture>& get() const;
+    bool made() const;
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::function<Texture()> make_;
+    mutable std::shared_ptr<const Texture> texture_;
+    mutable bool made_ = false;
 };
 
 // The next mipmap level: half the size each way (at least a pixel), each pixel the mean of the

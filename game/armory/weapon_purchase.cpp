@@ -387,32 +387,31 @@ void Weapon_Purchase::set_level(const char* key, int32_t level) {
     if (prefs().get_int(key, 0) != level) prefs().set_int(key, level);
 }
 
+// The level is worked out first and written once: a 0 written on the way to the
+// equipped one would, if the game died between the two writes, make the next
+// armory start take the equipped item for used up.
 void Weapon_Purchase::Check_Armor() {
-    bool found = false;
+    int32_t level = 0;
+    start_Weapon = kFirstArmor;
     for (int32_t k = 13; k <= 15; ++k) {
         if (status_of(model(k + 11).name()) == keys::Equipped) {
             start_Weapon = k + 11;
-            set_level(keys::AR, k);
-            found = true;
-        } else if (!found) {
-            set_level(keys::AR, 0);
-            start_Weapon = kFirstArmor;
+            level = k;
         }
     }
+    set_level(keys::AR, level);
 }
 
 void Weapon_Purchase::Check_Medikit() {
-    bool found = false;
+    int32_t level = 0;
+    start_Weapon = kFirstMedikit;
     for (int32_t k = 13; k <= 15; ++k) {
         if (status_of(model(k + 14).name()) == keys::Equipped) {
             start_Weapon = k + 14;
-            set_level(keys::MD, k);
-            found = true;
-        } else if (!found) {
-            set_level(keys::MD, 0);
-            start_Weapon = kFirstMedikit;
+            level = k;
         }
     }
+    set_level(keys::MD, level);
 }
 
 void Weapon_Purchase::Check_Weapon_onBody() {

@@ -486,12 +486,16 @@ TEST(ShooterBinary, TheProfileTimesEveryFrameByPartAndSetsTheSceneStartApart) {
     EXPECT_NE(text.find("profile: 1 frames switching scenes"), std::string::npos) << text;
 }
 
+// A windowed run's clock runs from its first frame, whose drawing alone can take tens of
+// seconds under a loaded emulator: a run still going after this long never ends by itself.
+const std::string kHungWindowedRun = "timeout 900 ";
+
 // A window run ends by itself after --seconds of real time and leaves its screenshot (the
 // offscreen video driver stands in for a display).
 TEST(ShooterBinary, WindowedRunEndsAfterItsSecondsWithItsScreenshot) {
     TempDir dir;
     const fs::path shot = dir.path / "last.png";
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen timeout 60 " + std::string(SHOOTER_BINARY) +
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen " + kHungWindowedRun + std::string(SHOOTER_BINARY) +
                             " --seconds 0.5 --width 320 --height 180 --prefs " +
                             (dir.path / "p.sqlite").string() + " --screenshot " + shot.string() + " > " +
                             (dir.path / "out.txt").string() + " 2>&1";
@@ -589,8 +593,7 @@ TEST(NavCacheFolder, BakedMeshesAreCopiedOnceAndOnlyIntoTheCacheFolder) {
 
 // In a window the lifecycle comes through SDL's queue, as a phone's does: the sound device
 // stops at the push (SDL's event watch), the app is in the background, and the system's quit
-// ends the run long before its --seconds. The limit is far off because its clock runs from the
-// first frame, whose drawing alone can take tens of seconds under a loaded emulator.
+// ends the run long before its --seconds, which are far off for the same reason as the hung run's limit.
 TEST(ShooterBinary, WindowedRunTakesTheLifecycleThroughSdlsQueue) {
     TempDir dir;
     const fs::path script = dir.path / "s.jsonl", trace = dir.path / "t.jsonl";
@@ -598,7 +601,7 @@ TEST(ShooterBinary, WindowedRunTakesTheLifecycleThroughSdlsQueue) {
                              R"({"do":"app","event":"foreground"})" "\n"
                              R"({"do":"app","event":"terminate"})" "\n";
     constexpr int kLimit = 600;
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen timeout 900 " + std::string(SHOOTER_BINARY) +
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen " + kHungWindowedRun + std::string(SHOOTER_BINARY) +
                             " --seconds " + std::to_string(kLimit) + " --width 320 --height 180 --prefs " +
                             (dir.path / "p.sqlite").string() + " --script " + script.string() + " --trace " +
                             trace.string() + " > " + (dir.path / "out.txt").string() + " 2>&1";

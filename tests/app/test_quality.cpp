@@ -24,6 +24,7 @@ TEST(Quality, FlagThenSavedSettingThenTheDevice) {
         {"", kNoKey, false, RenderQuality::High, true},   {"", kNoKey, true, RenderQuality::Low, false},
         {"", 0, false, RenderQuality::Low, false},        {"", 1, true, RenderQuality::Medium, false},
         {"", 2, true, RenderQuality::High, false},        {"", 7, false, RenderQuality::High, true},
+        {"", 3, false, RenderQuality::High, true},        {"", 3, true, RenderQuality::Low, false},
         {"", -1, true, RenderQuality::Low, false},        {"low", 2, false, RenderQuality::Low, false},
         {"medium", 0, true, RenderQuality::Medium, false}, {"high", kNoKey, true, RenderQuality::High, false},
     };
@@ -51,7 +52,7 @@ TEST(Quality, ABadSavedValueWarnsOnce) {
         return std::count_if(log.lines().begin(), log.lines().end(),
                              [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
-    EXPECT_EQ(count("\"Graphics_Quality\" is 7, not 0, 1 or 2"), 1);
+    EXPECT_EQ(count("\"Graphics_Quality\" is 7, not 0, 1, 2 or 3"), 1);
     prefs.set_int("Graphics_Quality", 9);
     for (int i = 0; i < 5; ++i) choice.current(app::Options{}, prefs, true);
     EXPECT_EQ(count("\"Graphics_Quality\" is 9"), 1);

@@ -237,6 +237,31 @@ TEST(Armory, ArmourAndKitLevelsFollowWhatIsEquipped) {
     EXPECT_EQ(used.prefs.get_string(keys::Status(kits[2])), "Equipped");
 }
 
+// Opening the armour or kit tab with the second one equipped writes its level and nothing on
+// the way: a 0 saved first would be lost progress if the game died before the next write (the
+// next start takes an equipped item whose level is 0 for used up).
+TEST(Armory, OpeningATabNeverSavesALevelOfNothingOnTheWay) {
+    for (const auto& [tab, key, equipped] :
+         {std::tuple{4, keys::AR, "AR-2 (40% - Bullet Damage)"}, std::tuple{5, keys::MD, "MD-2 (50% Health Recovery)"}}) {
+        SCOPED_TRACE(key);
+        Armory a([&](engine::Prefs& p) {
+            later_run(p);
+            p.set_string(keys::Status(equipped), "Equipped");
+            p.set_int(keys::AR, 14);
+            p.set_int(keys::MD, 14);
+        });
+        std::vector<int32_t> written;
+        a.prefs.set_write_observer([&](std::string_view k, const engine::Prefs::Value& v) {
+            if (k == key) written.push_back(std::get<int32_t>(v));
+        });
+        a.tap(kTabs + kTabNames[tab]);
+        a.show(tab, 24 + 3 * (tab - 4));
+        EXPECT_THAT(written, testing::Each(14));
+        EXPECT_EQ(a.prefs.get_int(key), 14);
+        a.prefs.set_write_observer({});
+    }
+}
+
 TEST(Armory, CountableItemsAddOneUpToTheirCap) {
     struct Case {
         int panel, position;

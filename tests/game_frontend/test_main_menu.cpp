@@ -403,7 +403,8 @@ TEST(MainMenu, SettingsControlsShowAndSaveTheirKeys) {
     menu.tap(kMainPanel + "Settings");
     EXPECT_EQ(menu.text(kSettings + "Frame_Rate/Label"), "FRAME RATE: UNLIMITED");
     EXPECT_EQ(menu.text(kSettings + "Difficulty/Label"), "DIFFICULTY: NORMAL");
-    EXPECT_EQ(menu.text(kSettings + "Graphics/Label"), "GRAPHICS: HIGH");
+    // Nothing chosen: the device's choice, which the menu cannot know, so AUTO.
+    EXPECT_EQ(menu.text(kSettings + "Graphics/Label"), "GRAPHICS: AUTO");
     std::vector<int> caps;
     for (int i = 0; i < 3; ++i) {
         menu.tap(kSettings + "Frame_Rate");
@@ -413,8 +414,15 @@ TEST(MainMenu, SettingsControlsShowAndSaveTheirKeys) {
     menu.tap(kSettings + "Difficulty");
     EXPECT_EQ(menu.prefs.get_int(keys::Difficulty, -1), 2);
     EXPECT_EQ(menu.text(kSettings + "Difficulty/Label"), "DIFFICULTY: HARD");
-    menu.tap(kSettings + "Graphics");
-    EXPECT_EQ(menu.prefs.get_int(keys::Graphics_Quality, -1), 0);
+    std::vector<std::pair<int, std::string>> qualities;
+    for (int i = 0; i < 4; ++i) {
+        menu.tap(kSettings + "Graphics");
+        qualities.emplace_back(menu.prefs.get_int(keys::Graphics_Quality, -1), menu.text(kSettings + "Graphics/Label"));
+    }
+    EXPECT_EQ(qualities, (std::vector<std::pair<int, std::string>>{{0, "GRAPHICS: LOW"},
+                                                                    {1, "GRAPHICS: MEDIUM"},
+                                                                    {2, "GRAPHICS: HIGH"},
+                                                                    {3, "GRAPHICS: AUTO"}}));
     // Aim assist offers every strength the firearms read, the saved high included.
     EXPECT_EQ(menu.text(kSettings + "Aim_Assist/Label"), "AIM ASSIST: HIGH");
     std::vector<std::pair<int, std::string>> assists;

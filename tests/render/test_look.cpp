@@ -281,3 +281,35 @@ TEST_F(Look, TheWeaponViewIsLitLikeTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recipe's normal map is checked when the material loads and made only when a quality that
+// draws normal maps first draws it: low never makes it; high makes the recipe's own picture.
+TEST_F(Look, ARecipesNormalMapIsMadeOnlyWhenDrawnWithNormalMaps) {
+    const nlohmann::json recipe = {{"procedural", "concrete"}, {"size", 32}, {"seed", 5}, {"normal", 1}};
+    const engine::Material parsed =
+        engine::parse_material({{"normal_map", recipe}}, "m.json", assets);
+    ASSERT_TRUE(parsed.normal_map);
+    EXPECT_FALSE(parsed.normal_map->made()) << "loading the material makes no picture";
+    camera({0, 0, -3});
+    auto& sun = world.create_object("Sun").add_component<engine::Light>();
+    sun.transform().set_rotation(engine::look_rotation(glm::normalize(Vec3{0, -1, 1})));
+    auto lit = std::make_shared<engine::Material>(parsed);
+    lit->color = {0.7f, 0.7f, 0.7f, 1};
+    shape("Wall", "box", {0, 0, 0}, lit);
+
+    renderer = std::make_unique<engine::Renderer>(engine::RenderQuality::Low);
+    frame();
+    EXPECT_FALSE(lit->normal_map->made()) << "low draws no normal maps";
+    renderer = std::make_unique<engine::Renderer>(engine::RenderQuality::High);
+    frame();
+    ASSERT_TRUE(lit->normal_map->made());
+    const engine::Texture expected = engine::parse_texture(recipe, "m.json");
+    const engine::Texture& made = *lit->normal_map->get();
+    EXPECT_EQ(made.width, 32);
+    EXPECT_EQ(made.pixels, expected.pixels);
+    EXPECT_EQ(made.smooth, expected.smooth);
+}
+
+}  // namespace

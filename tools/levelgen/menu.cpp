@@ -277,7 +277,8 @@ Obj settings_panel() {
     b.child(choice("Frame_Rate", left, -140, "Frame_Cap", {30, 60, 0}, {"30", "60", "UNLIMITED"}, 60,
                    "FRAME RATE: "));
     b.child(choice("Battery_Saver", left, -200, "Battery_Saver", {0, 1}, {"OFF", "ON"}, 0, "BATTERY SAVER: "));
-    b.child(choice("Graphics", right, 165, "Graphics_Quality", {0, 1, 2}, {"LOW", "MEDIUM", "HIGH"}, 2,
+    // AUTO until the player picks: the app then chooses for the device (app/quality.h).
+    b.child(choice("Graphics", right, 165, "Graphics_Quality", {3, 0, 1, 2}, {"AUTO", "LOW", "MEDIUM", "HIGH"}, 3,
                    "GRAPHICS: "));
     b.child(choice("Aim_Assist", right, 105, "Aim_Assist", {0, 1, 2}, {"OFF", "LOW", "HIGH"}, 1, "AIM ASSIST: "));
     b.child(choice("Colour_Safe", right, 45, "Colour_Safe", {0, 1}, {"OFF", "ON"}, 0, "COLOUR-SAFE MARKERS: "));
