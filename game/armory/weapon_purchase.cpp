@@ -383,36 +383,24 @@ void Weapon_Purchase::Check_Weapon_Status(std::string W_N) {
 
 // A level key written only when it changes: a check that finds what is saved leaves the store
 // as it was (a failed purchase changes no stored value).
-void Weapon_Purchase::set_level(const char* key, int32_t level) {
+// The three items from `first` give the levels 13 to 15 under `key`; none equipped, 0. The level
+// is worked out first and written once: a 0 written on the way to the equipped one would, if the
+// game died between the two writes, make the next armory start take the equipped item for used up.
+void Weapon_Purchase::save_equipped_level(const char* key, int32_t first) {
+    int32_t level = 0;
+    start_Weapon = first;
+    for (int32_t i = 0; i < 3; ++i) {
+        if (status_of(model(first + i).name()) == keys::Equipped) {
+            start_Weapon = first + i;
+            level = 13 + i;
+        }
+    }
     if (prefs().get_int(key, 0) != level) prefs().set_int(key, level);
 }
 
-// The level is worked out first and written once: a 0 written on the way to the
-// equipped one would, if the game died between the two writes, make the next
-// armory start take the equipped item for used up.
-void Weapon_Purchase::Check_Armor() {
-    int32_t level = 0;
-    start_Weapon = kFirstArmor;
-    for (int32_t k = 13; k <= 15; ++k) {
-        if (status_of(model(k + 11).name()) == keys::Equipped) {
-            start_Weapon = k + 11;
-            level = k;
-        }
-    }
-    set_level(keys::AR, level);
-}
+void Weapon_Purchase::Check_Armor() { save_equipped_level(keys::AR, kFirstArmor); }
 
-void Weapon_Purchase::Check_Medikit() {
-    int32_t level = 0;
-    start_Weapon = kFirstMedikit;
-    for (int32_t k = 13; k <= 15; ++k) {
-        if (status_of(model(k + 14).name()) == keys::Equipped) {
-            start_Weapon = k + 14;
-            level = k;
-        }
-    }
-    set_level(keys::MD, level);
-}
+void Weapon_Purchase::Check_Medikit() { save_equipped_level(keys::MD, kFirstMedikit); }
 
 void Weapon_Purchase::Check_Weapon_onBody() {
     // Every figure object goes, then each equipped item comes back: a demoted item leaves the

@@ -125,7 +125,7 @@ class Weapon_Purchase : public engine::Component {
     void set_upgrade_price_text(const std::string& words);
     void set_dimmed_entry_lit(const char* array, size_t index);
     float bar_fill(const std::string& name) const;
-    void set_level(const char* key, int32_t level);
+    void save_equipped_level(const char* key, int32_t first);
     void show_money_buy();
     // Shows the item on show again from what is saved.
     void reshow();
