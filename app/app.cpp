@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "app/diagnostics.h"
 #include "app/frame_profile.h"
 #include "app/lifecycle.h"
@@ -30,6 +32,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
 
@@ -43,6 +46,16 @@ App::App(Options options) : options_(std::move(options)) {
     engine::Content& content = engine::Content::of(world_);
     register_everything(content.assets());
     content.set_root(find_content_root());
+    // The first scene is read on the loading thread while the rest starts up and the window opens,
+    // and the UI's font baked on another when a frame will be drawn: the first frame's text needs it.
+    first_scene_ = content.scenes().load_scene(options_.scene);
+    if (!options_.headless || !options_.screenshot.empty()) font_baked_ = std::async(std::launch::async, [] {
+        try {
+            engine::default_font();
+        } catch (const std::exception&) {
+            // The first text drawn asks again and reports it.
+        }
+    });
     if (options_.seed) world_.random().seed(*options_.seed);
     if (!options_.trace.empty()) {
         trace_ = std::make_unique<Trace>(options_.trace, world_);
@@ -86,7 +99,30 @@ App::App(Options options) : options_(std::move(options)) {
     // Headless runs switch scenes on the same frame every time.
     content.scenes().set_wait_for_reading(options_.headless);
     if (options_.profile) profiler_ = std::make_unique<FrameProfiler>(world_);
-    content.scenes().load_scene_now(options_.scene);
+}
+
+void App::open_first_scene() {
+    engine::Content::of(world_).scenes().finish_loads();
+    // Its error is logged by the loader; there is nothing to run without it.
+    if (first_scene_.failed()) throw std::runtime_error("the game cannot start without its first scene");
+}
+
+bool App::after_frame() {
+    auto tell = [this](const char* line) {
+        if (!options_.ready_fd) return;
+        const std::string text = std::string(line) + "\n";
+        if (::write(*options_.ready_fd, text.data(), text.size()) < 0) options_.ready_fd.reset();
+    };
+    if (!shown_first_frame_) {
+        shown_first_frame_ = true;
+        tell("first_frame");
+    }
+    if (!settled_ && !engine::Content::of(world_).scenes().loading()) {
+        settled_ = true;
+        tell("settled");
+        if (options_.until_settled) return false;
+    }
+    return true;
 }
 
 App::~App() {
@@ -115,6 +151,14 @@ void App::connect_script_driver() {
         return engine::Vec2(size.x * 0.15f, size.y * 0.25f);
     };
     driver_.screenshot = [this](const std::string& file) { screenshot(file); };
+    driver_.own_output = [this](bool begins) {
+        if (!profiler_) return;
+        if (begins) {
+            profiler_->pause();
+        } else {
+            profiler_->resume();
+        }
+    };
     // A window's real clock; a headless run's clock is its frame count, which no action moves.
     driver_.clock = [this] { return window_ ? real_seconds() : 0.0; };
     driver_.app_event = [this](const std::string& name) {
@@ -141,6 +185,8 @@ double App::real_seconds() const {
 }
 
 int App::run() {
+    // A window opens first, while the scene is read; the rest need only the scene.
+    if (options_.headless || options_.list_controls) open_first_scene();
     if (options_.list_controls) {
         list_controls();
         return 0;
@@ -252,7 +298,7 @@ int App::run_headless() {
         if (profiler_) profiler_->begin_frame();
         const bool go_on = frame(now, dt, now + dt);
         if (profiler_) profiler_->end_frame(0, trace_.get());
-        if (!go_on) break;
+        if (!go_on || !after_frame()) break;
         now += dt;
         if (script_ && script_->done() && !options_.frames && !options_.seconds) break;
     }
@@ -276,6 +322,7 @@ int App::run_windowed() {
         std::fputs(why_not.c_str(), stderr);
         return 2;
     }
+    open_first_scene();
     window_->on_event([this](const SDL_Event& e) { return lifecycle_->handle(e); });
     lifecycle_->watch_sdl_events();
     diagnostics_ = std::make_unique<Diagnostics>(world_);
@@ -298,6 +345,8 @@ int App::run_windowed() {
         if (profiler_) profiler_->end_frame((real_seconds() - draw_began) * 1000, trace_.get());
         diagnostics_->update(dt, renderer_->stats());
         window_->swap();
+        window_->start_controllers();
+        if (!after_frame()) break;
         // The battery is asked about once a second: SDL reads it from the system each time.
         if (now - power_checked >= 1) {
             battery = on_battery();

@@ -1,6 +1,7 @@
 #pragma once
 // The game executable's run: the world, the preferences, the assets, the
 // optional trace and script, and the frame loop, windowed or headless.
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "app/quality.h"
 #include "app/trace.h"
 #include "engine/content/asset.h"
+#include "engine/content/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 
@@ -36,6 +38,10 @@ public:
     int run();
 
 private:
+    // Waits for the first scene's load begun at construction (read while the window opened).
+    void open_first_scene();
+    // After each frame shown: --ready-fd's lines; false when --until-settled ends the run here.
+    bool after_frame();
     int run_headless();
     int run_windowed();
     // One frame at `now` on the app's clock, lasting `dt` and ending at `frame_end` on that clock: the
@@ -68,6 +74,10 @@ private:
     std::unique_ptr<Diagnostics> diagnostics_;
     Display display_;
     std::unique_ptr<AppLifecycle> lifecycle_;
+    engine::SceneLoad first_scene_;
+    std::future<void> font_baked_;  // the UI's font, baked on a thread of its own at start
+    bool shown_first_frame_ = false;
+    bool settled_ = false;
     int exit_code_ = 0;
 };
 

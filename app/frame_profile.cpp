@@ -57,16 +57,27 @@ void FrameProfiler::begin_frame() {
     in_frame_ = true;
     switched_ = loaded_between_frames_;
     loaded_between_frames_ = false;
+    paused_ms_ = paused_cpu_ms_ = 0;
     began_ = now_ms();
     began_cpu_ = cpu_ms();
+}
+
+void FrameProfiler::pause() {
+    paused_at_ = now_ms();
+    paused_cpu_at_ = cpu_ms();
+}
+
+void FrameProfiler::resume() {
+    paused_ms_ += now_ms() - paused_at_;
+    paused_cpu_ms_ += cpu_ms() - paused_cpu_at_;
 }
 
 void FrameProfiler::end_frame(double draw_ms, Trace* trace) {
     in_frame_ = false;
     Frame f;
     f.number = world_.time().frame_count;
-    f.ms = now_ms() - began_;
-    f.cpu_ms = cpu_ms() - began_cpu_;
+    f.ms = now_ms() - began_ - paused_ms_;
+    f.cpu_ms = cpu_ms() - began_cpu_ - paused_cpu_ms_;
     f.switched = switched_;
     if (const engine::FrameProfile* p = world_.last_frame_profile()) {
         std::copy(std::begin(p->ms), std::end(p->ms), f.parts);

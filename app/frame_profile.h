@@ -20,10 +20,14 @@ public:
     FrameProfiler(const FrameProfiler&) = delete;
     FrameProfiler& operator=(const FrameProfiler&) = delete;
 
-    // Around each frame: `begin` before the world's step; `end` after it (and after drawing, whose
-    // milliseconds `draw_ms` gives; 0 headless).
+    // Around each frame: `begin` before the script's turn and the world's step; `end` after them
+    // (and after drawing, whose milliseconds `draw_ms` gives; 0 headless).
     void begin_frame();
     void end_frame(double draw_ms, Trace* trace);
+    // Around what the automation writes out for itself (a dump of the scene, a screenshot): no part
+    // of the game's frame, so its time is left out of the frame's.
+    void pause();
+    void resume();
 
     // The table printed at the end of the run.
     std::string summary() const;
@@ -43,6 +47,8 @@ private:
     bool loaded_between_frames_ = false;  // the next frame starts the scene loaded before it
     double began_ = 0;
     double began_cpu_ = 0;
+    double paused_at_ = 0, paused_cpu_at_ = 0;
+    double paused_ms_ = 0, paused_cpu_ms_ = 0;  // left out of this frame so far
     std::vector<Frame> frames_;
 };
 

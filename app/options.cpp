@@ -66,6 +66,11 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         ->check(CLI::Range(0.001f, 0.5f));
     cli.add_flag("--profile", o.profile,
                  "Time each part of every frame: a summary at the end of the run, and each frame in the --trace");
+    cli.add_option("--ready-fd", o.ready_fd,
+                   "Write a line to this open file descriptor when the first frame is shown (first_frame) and when "
+                   "nothing is left loading (settled): for start-up benchmarks")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--until-settled", o.until_settled, "Quit after the first frame with nothing left loading");
     cli.add_flag("--list-controls", o.list_controls,
                  "Print the object paths of the scene's controls (for automation scripts) and quit");
     try {

@@ -28,6 +28,9 @@ struct Options {
     int bot_tries = 5;
     int bot_from = 1;        // the first level it plays (the store must have it open)       // tries per level before the bot gives the campaign up
     std::string sandbox;  // behaviours of the offline services (engine::SandboxConfig::parse); empty: the defaults
+    // Start-up benchmarks: "first_frame" and "settled" (nothing left loading) are written to this descriptor.
+    std::optional<int> ready_fd;
+    bool until_settled = false;  // quit after the first frame with nothing left loading
 };
 
 // Parses argv; on --help or a bad flag prints the message and returns the exit code to use.

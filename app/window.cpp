@@ -43,11 +43,19 @@ std::unique_ptr<Window> Window::open(int width, int height, std::string& why_not
         why_not = std::string("shooter: no window: ") + e.what() + "\n" + no_display_message();
         return nullptr;
     }
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     return window;
 }
 
-Window::~Window() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); }
+void Window::start_controllers() {
+    if (controllers_) return;
+    // Controllers already plugged in come as "added" events on the next pump.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    controllers_ = true;
+}
+
+Window::~Window() {
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
 
 bool Window::pump(engine::World& world) {
     engine::Input& input = engine::Input::of(world);

@@ -27,6 +27,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Game controllers: started after the first frame is shown (reading their mappings and
+    // looking for devices takes milliseconds the first frame need not wait for).
+    void start_controllers();
     // Pumps the platform's events into the world; returns false when the window was closed.
     bool pump(engine::World& world);
     void swap() { context_->swap(); }
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<engine::GlContext> context_;
     std::vector<std::pair<int, std::function<void()>>> keys_;
     std::function<bool(const SDL_Event&)> event_handler_;
+    bool controllers_ = false;
 };
 
 // Whether a display can be expected: a video driver chosen by hand, X11 or Wayland.

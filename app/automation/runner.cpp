@@ -1,7 +1,9 @@
 #include "app/automation/runner.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "app/bot/eyes.h"
 #include "app/trace.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
@@ -9,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/camera.h"
 
 namespace app {
 
@@ -19,6 +22,13 @@ namespace {
 // lifts is a new finger, not a reused id.
 constexpr int64_t kStickFinger = 900001;
 constexpr int64_t kLookFinger = 900002;
+
+// An aim turns this part of the way to the soldier each frame: the view eases after the look, so
+// more would overshoot. A frame's drag stays a thumb's flick.
+constexpr float kAimGain = 0.3f;
+constexpr float kAimStep = 40;
+// Settled: the crosshair this near the middle of what shows of him, in screen heights.
+constexpr float kAimSettled = 0.01f;
 
 engine::Arg to_arg(const nlohmann::json& v) {
     if (v.is_number_integer()) return static_cast<int32_t>(v.get<int64_t>());
@@ -77,6 +87,49 @@ void ScriptRunner::tick(double now, double frame_end) {
     }
 }
 
+void ScriptRunner::output(const Action& a) {
+    // The script's own work, which a profile leaves out of the frame; told again however it ends.
+    struct Own {
+        const ScriptDriver& driver;
+        explicit Own(const ScriptDriver& d) : driver(d) {
+            if (driver.own_output) driver.own_output(true);
+        }
+        ~Own() {
+            if (driver.own_output) driver.own_output(false);
+        }
+    } own(driver_);
+    const nlohmann::json& args = a.args;
+    const std::string& kind = a.kind;
+    if (kind == "dump_prefs") {
+        if (!world_.has_prefs()) fail(a, "there is no preferences store");
+        nlohmann::json values = nlohmann::json::object();
+        for (const auto& [key, value] : world_.prefs().all()) {
+            values[key] = std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+        }
+        if (trace_) trace_->write({{"type", "prefs"}, {"values", values}});
+        finish(a);
+    } else if (kind == "dump") {
+        nlohmann::json dump;
+        if (args.contains("path")) {
+            dump = engine::dump_object(*object_at(a));
+        } else {
+            engine::Component* c = component_of(a);
+            dump = engine::dump_component(*c);
+            dump["object"] = c->game_object().path();
+        }
+        if (trace_) trace_->write({{"type", "dump"}, {"line", a.line}, {"dump", dump}});
+        finish(a);
+    } else if (kind == "screenshot") {
+        if (!driver_.screenshot) fail(a, "screenshots need the renderer");
+        try {
+            driver_.screenshot(args["file"].get<std::string>());
+        } catch (const std::exception& e) {
+            fail(a, e.what());
+        }
+        finish(a, args["file"]);
+    }
+}
+
 void ScriptRunner::start(const Action& a, double now) {
     const nlohmann::json& args = a.args;
     engine::Input& input = engine::Input::of(world_);
@@ -103,6 +156,12 @@ void ScriptRunner::start(const Action& a, double now) {
         // landing finger turns nothing.
         if (kind == "stick") input.inject_touch(finger, engine::TouchPhase::Moved, origin + to_vec(args, "x", "y"));
         busy_ = Busy{&a, now, now + args["for"].get<double>(), origin, finger};
+    } else if (kind == "aim") {
+        if (!driver_.look_point) fail(a, "there is no look area");
+        const engine::Vec2 origin = driver_.look_point();
+        const int64_t finger = kLookFinger + static_cast<int64_t>(2 * (looks_++ % 2));
+        input.inject_touch(finger, engine::TouchPhase::Began, origin);
+        busy_ = Busy{&a, now, now + args["for"].get<double>(), origin, finger, origin};
     } else if (kind == "touch") {
         const std::string phase = args["phase"];
         input.inject_touch(args["id"].get<int64_t>(),
@@ -146,33 +205,8 @@ void ScriptRunner::start(const Action& a, double now) {
         if (args.contains("float")) world_.prefs().set_float(key, args["float"].get<float>());
         if (args.contains("string")) world_.prefs().set_string(key, args["string"].get<std::string>());
         finish(a);
-    } else if (kind == "dump_prefs") {
-        if (!world_.has_prefs()) fail(a, "there is no preferences store");
-        nlohmann::json values = nlohmann::json::object();
-        for (const auto& [key, value] : world_.prefs().all()) {
-            values[key] = std::visit([](const auto& v) { return nlohmann::json(v); }, value);
-        }
-        if (trace_) trace_->write({{"type", "prefs"}, {"values", values}});
-        finish(a);
-    } else if (kind == "dump") {
-        nlohmann::json dump;
-        if (args.contains("path")) {
-            dump = engine::dump_object(*object_at(a));
-        } else {
-            engine::Component* c = component_of(a);
-            dump = engine::dump_component(*c);
-            dump["object"] = c->game_object().path();
-        }
-        if (trace_) trace_->write({{"type", "dump"}, {"line", a.line}, {"dump", dump}});
-        finish(a);
-    } else if (kind == "screenshot") {
-        if (!driver_.screenshot) fail(a, "screenshots need the renderer");
-        try {
-            driver_.screenshot(args["file"].get<std::string>());
-        } catch (const std::exception& e) {
-            fail(a, e.what());
-        }
-        finish(a, args["file"]);
+    } else if (kind == "dump_prefs" || kind == "dump" || kind == "screenshot") {
+        output(a);
     } else if (kind == "wait") {
         busy_ = Busy{&a, now, now + args["seconds"].get<double>()};
     } else if (kind == "app") {
@@ -205,6 +239,7 @@ bool ScriptRunner::continue_busy(double now, double frame_end) {
     const Action& a = *b.action;
     engine::Input& input = engine::Input::of(world_);
     constexpr double kSlack = 1e-9;
+    nlohmann::json result;
     if (a.kind == "stick") {
         // Held through the frame that ends at `until`; let go in the next.
         if (now + kSlack < b.until) return false;
@@ -222,13 +257,72 @@ bool ScriptRunner::continue_busy(double now, double frame_end) {
             b.lifting = frame_end + kSlack >= b.until;
             return false;
         }
+    } else if (a.kind == "aim") {
+        const bool settled = aim_step(b);
+        if (!settled && now + kSlack < b.until) return false;
+        input.inject_touch(b.finger, engine::TouchPhase::Ended, b.finger_at);
+        result = {{"on_soldier", settled}, {"dragged", {b.dragged.x, b.dragged.y}}};
     } else if (now + kSlack < b.until) {
         return false;
     }
     busy_.reset();
     last_done_ = now;
-    finish(a);
+    finish(a, std::move(result));
     return true;
+}
+
+bool ScriptRunner::aim_step(Busy& b) {
+    // What a player sees: the soldiers' bodies under their marks, the one nearest the crosshair;
+    // with none in sight, the mark nearest it (a soldier behind something, or off screen, his
+    // mark held at the edge on his side).
+    const bot::View view = bot::see(world_);
+    const engine::Camera* camera = engine::Camera::main(world_);
+    if (!camera) return false;
+    const engine::Vec2 centre = view.screen * 0.5f;
+    auto nearest = [&](const auto& list, auto at) -> std::optional<engine::Vec2> {
+        std::optional<engine::Vec2> best;
+        for (const auto& item : list) {
+            if (!best || glm::distance(at(item), centre) < glm::distance(*best, centre)) best = at(item);
+        }
+        return best;
+    };
+    std::optional<engine::Vec2> target = nearest(view.soldiers, [](const bot::Sighting& s) { return s.on_screen; });
+    // On him: his body under the crosshair, near the middle of what shows of him.
+    if (target && view.under_crosshair && glm::distance(*target, centre) < kAimSettled * view.screen.y) return true;
+    if (!target) {
+        std::vector<engine::Vec2> marks;
+        for (const bot::Mark& m : view.marks) {
+            if (!m.vehicle) marks.push_back(m.at);
+        }
+        target = nearest(marks, [](const engine::Vec2& at) { return at; });
+    }
+    if (!target) return false;
+    // Screen pixels to degrees by the view's field (narrow through a scope), then to dragged pixels by
+    // the look sensitivities, as the settings panel left them.
+    const float degrees_per_pixel = camera->field_of_view / view.screen.y;
+    auto sensitivity = [&](const char* key) {
+        return std::max(world_.has_prefs() ? world_.prefs().get_float(key, 0.5f) : 0.5f, 0.05f);
+    };
+    const float sx = sensitivity("X_Val"), sy = sensitivity("Y_Val");
+    const engine::Vec2 off = (*target - centre) * degrees_per_pixel * kAimGain;
+    const engine::Vec2 drag(std::clamp(off.x / sx, -kAimStep, kAimStep), std::clamp(off.y / sy, -kAimStep, kAimStep));
+    if (glm::length(drag) < 1e-3f) return false;
+    engine::Input& input = engine::Input::of(world_);
+    const engine::Vec2 next = b.finger_at + drag;
+    const engine::Vec2 size = view.screen;
+    if (next.x < size.x * 0.55f || next.x > size.x * 0.97f || next.y < size.y * 0.05f || next.y > size.y * 0.95f) {
+        // The thumb reached the look area's edge: it lifts and lands again in the middle (that
+        // landing turns nothing), a new finger as a person's would be.
+        input.inject_touch(b.finger, engine::TouchPhase::Ended, b.finger_at);
+        b.finger = kLookFinger + static_cast<int64_t>(2 * (looks_++ % 2));
+        b.finger_at = b.origin;
+        input.inject_touch(b.finger, engine::TouchPhase::Began, b.origin);
+        return false;
+    }
+    b.finger_at = next;
+    b.dragged += drag;
+    input.inject_touch(b.finger, engine::TouchPhase::Moved, next);
+    return false;
 }
 
 }  // namespace app

@@ -29,6 +29,9 @@ struct ScriptDriver {
     std::function<engine::Vec2()> stick_center;
     std::function<engine::Vec2()> look_point;
     std::function<void(const std::string& file)> screenshot;
+    // Called with true as the script's own output begins (a dump, a screenshot) and false as it
+    // ends: no part of the game's frame, so a profile leaves it out.
+    std::function<void(bool begins)> own_output;
     // The app's clock now, read after an action to time the next one's "after" from its end (a
     // screenshot in a window takes a while); without it the frame's time stands.
     std::function<double()> clock;
@@ -52,19 +55,26 @@ public:
     std::optional<int> quit_code() const { return quit_code_; }
 
 private:
-    // An action that lasts (stick, look, wait): runs a little each frame until `until`.
+    // An action that lasts (stick, look, aim, wait): runs a little each frame until `until`.
     struct Busy {
         const Action* action;
         double begin;
         double until;
         engine::Vec2 origin{0, 0};
         int64_t finger = 0;
+        engine::Vec2 finger_at{0, 0};  // an aim's finger, where it was left last frame
+        engine::Vec2 dragged{0, 0};    // and how far it has dragged in all
         // A drag's last movement went out with the frame that ends at `until`; the finger lifts next.
         bool lifting = false;
     };
     void start(const Action& a, double now);
+    // The actions that only write out what they see (dump, dump_prefs, screenshot).
+    void output(const Action& a);
     // Returns whether the action ended, so the ones after it may start this frame.
     bool continue_busy(double now, double frame_end);
+    // One frame of an aim: the look finger moved toward the soldier the screen shows nearest the
+    // crosshair. Returns true, moving nothing, once the crosshair is on him.
+    bool aim_step(Busy& b);
     void finish(const Action& a, nlohmann::json result = {});
     // The object at the action's "path", or the first enabled component of its "component" type.
     engine::GameObject* object_at(const Action& a) const;

@@ -49,6 +49,7 @@ const std::map<std::string, Shape>& shapes() {
         {"release", {{{"path", text()}}, {}}},
         {"stick", {{{"x", pixels()}, {"y", pixels()}, {"for", duration()}}, {}}},
         {"look", {{{"dx", pixels()}, {"dy", pixels()}, {"for", duration()}}, {}}},
+        {"aim", {{{"for", duration()}}, {}}},
         {"touch", {{{"id", integer(0, kInt32Max)}, {"phase", text()}, {"x", pixels()}, {"y", pixels()}}, {}}},
         {"button", {{{"name", text()}, {"down", flag()}}, {}}},
         {"call", {{{"method", text()}}, {{"path", text()}, {"component", text()}, {"arg", any()}}}},

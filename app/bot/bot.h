@@ -2,10 +2,11 @@
 // A player program: it plays the real game from its first screen through the
 // same inputs a person has (the move stick, drags on the look area, taps on the
 // on-screen buttons), seeing only what a person sees (eyes.h). In the menu it
-// taps its way into the next level; in a level it walks the map toward the
-// marks, aims at the soldiers it sees and fires, reloads, throws grenades at
-// groups, heals when hurt; at a level's end it notes the result and goes on,
-// or tries again after a loss.
+// taps its way into the next level, buying in the armory on the way; in a level
+// it walks the map toward the marks, aims at the soldiers it sees and fires,
+// reloads, throws grenades at groups, heals when hurt, picks up what lies about,
+// and takes the launcher to a tank or a helicopter; at a level's end it notes the
+// result, goes home and comes back in for the next level or another try.
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -53,15 +54,28 @@ class Player {
 
   private:
     // Hands.
-    void tap(const std::string& path);
+    // False when the control is not there or takes no tap now.
+    bool tap(const std::string& path);
     void press_fire(bool down);
     void move(engine::Vec2 offset);  // stick offset in pixels, y forward
     void turn(engine::Vec2 drag);    // look drag in pixels this frame
     void release_all();
 
     void menu(const View& v);
+    // In the armory: one tap toward the next thing on its list it can pay for; false when done.
+    bool shop();
     void level(const View& v, float dt);
     void fight(const View& v, const Sighting& target, float dt);
+    // The launcher against a machine; false when there is no rocket to fire at it.
+    bool rocket(const View& v, const Sighting& machine);
+    void switch_weapon();
+    // What is in the hands, as the read-out showed it since the last switch: a launcher holds one round.
+    bool launcher_in_hands() const { return now_ - switched_at_ > 1.2 && hands_clip_ == 1; }
+    bool gun_in_hands() const { return now_ - switched_at_ > 1.2 && hands_clip_ > 1; }
+    // Remembers the pickups in the picture and forgets those it walked over.
+    void note_pickups(const View& v);
+    // Walks to a remembered pickup worth the way now; false when there is none.
+    bool fetch(const View& v);
     void seek(const View& v, float dt);
     bool ended(const View& v);
     void finish_try(bool won, const View& v, const std::string& panel);
@@ -79,6 +93,7 @@ class Player {
     // Hands' state.
     bool stick_down_ = false, look_down_ = false, firing_ = false;
     engine::Vec2 look_at_{0, 0};
+    double look_began_ = -10;
 
     // The level being played.
     int level_ = 0;  // the index the bot goes for next (from Options::first_level)
@@ -86,7 +101,8 @@ class Player {
     bool playing_ = false;
     double try_start_ = 0;
     int shots_ = 0, on_target_ = 0, last_clip_ = -1;
-    double reload_at_ = -10, switch_at_ = -10, grenade_at_ = -10, medkit_at_ = -10, strafe_at_ = 0;
+    double aim_at_ = -10;
+    double reload_at_ = -10, grenade_at_ = -10, medkit_at_ = -10, strafe_at_ = 0;
     float strafe_ = 1;
     engine::Vec3 last_place_{0, 0, 0};
     double stuck_check_ = 0, unstick_until_ = -1;
@@ -94,7 +110,30 @@ class Player {
     double goal_at_ = -10;
     double seen_at_ = -10;
     double ended_at_ = -1;
+    double trace_at_ = -10;
+    // What it carries and holds, learnt from the picture and the read-out.
+    bool launcher_ = false;       // a launcher picked up (or equipped in the armory)
+    bool rockets_out_ = false;    // the launcher showed "0 / 0"
+    double switched_at_ = -10;    // the last tap on the switch button
+    int hands_clip_ = -1;         // the most rounds the clip showed since then
+    double machine_at_ = -10;     // when a machine was last in view
+    engine::Vec3 machine_last_{0, 0, 0}, machine_velocity_{0, 0, 0};  // where it was aimed at, how it moves
+    double machine_seen_at_ = -10;
+    std::vector<Seen> known_;     // pickups seen this try and not yet walked over
+    double pickups_at_ = -10;
+    std::optional<Seen> fetching_;  // the pickup it walks to, since when, and the nearest it got
+    double fetch_since_ = 0, fetch_last_ = -10;
+    float fetch_best_ = 0;
+    bool first_switch_done_ = false;
+    bool rifle_ = false, rifle_dry_ = false;  // a rifle carried; and it showed "0 / 0"
+    double try_begun_ = 0;
+    float turn_side_ = 1;
+    double turn_until_ = -1;
+    float side_angle_ = 0;  // round a sniper's tower: the side it watches him from
+    double side_at_ = -10;
     size_t first_run_step_ = 0;
+    size_t shop_step_ = 0;
+    int shop_taps_ = 0;
     double menu_since_ = -1;  // when the menu came up  // the armory's first-run steps tapped so far
     // Its own dice, so the game's seeded randomness plays out as without it.
     std::minstd_rand dice_{17};

@@ -5,8 +5,11 @@
 
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -29,7 +32,7 @@ const std::string* label(engine::World& world, const char* path) {
 // The body under a soldier's mark: the mark floats above his head, or, near the crosshair, is
 // pushed out from it, so the look goes down from the mark and in toward the centre.
 std::optional<Sighting> body_under(engine::World& world, const engine::Vec2& mark, const engine::Vec2& centre,
-                                   float height) {
+                                   float height, bool machine) {
     std::vector<engine::Vec2> columns = {mark};
     const engine::Vec2 in = centre - mark;
     if (glm::length(in) < 0.12f * height) {
@@ -39,7 +42,7 @@ std::optional<Sighting> body_under(engine::World& world, const engine::Vec2& mar
         std::optional<Look> first, last;
         for (float dy = 4; dy < 0.4f * height; dy += 5) {
             const auto seen = look_at(world, {top.x, top.y - dy});
-            if (seen && seen->soldier) {
+            if (seen && seen->soldier && seen->machine == machine) {
                 if (!first) first = seen;
                 last = seen;
             } else if (first) {
@@ -51,7 +54,9 @@ std::optional<Sighting> body_under(engine::World& world, const engine::Vec2& mar
             const engine::Vec3 point = (first->point + last->point) * 0.5f;
             engine::Camera* camera = engine::Camera::main(world);
             const engine::Vec3 s = camera->world_to_screen_point(point);
-            return Sighting{point, (first->distance + last->distance) * 0.5f, {s.x, s.y}};
+            Sighting seen{point, (first->distance + last->distance) * 0.5f, {s.x, s.y}};
+            seen.exposed = first->point.y - last->point.y;
+            return seen;
         }
     }
     return std::nullopt;
@@ -71,8 +76,9 @@ std::optional<Look> look_at(engine::World& world, const engine::Vec2& pixel) {
     const auto hit = world.extension<engine::PhysicsWorld>().raycast(ray.origin, ray.direction, 300.0f,
                                                                      engine::LayerMask{kSeen});
     if (!hit) return std::nullopt;
-    return Look{hit->point, hit->distance, hit->game_object && hit->game_object->layer() == kEnemyLayer &&
-                                               hit->game_object->tag() == "Enemy"};
+    const bool enemy = hit->game_object && hit->game_object->layer() == kEnemyLayer && hit->game_object->tag() == "Enemy";
+    const engine::Vec3 size = hit->collider ? hit->collider->bounds().extents() : engine::Vec3(0);
+    return Look{hit->point, hit->distance, enemy, enemy && std::max({size.x, size.y, size.z}) > 1.5f};
 }
 
 View see(engine::World& world) {
@@ -105,15 +111,72 @@ View see(engine::World& world) {
             v.marks.push_back({at, !at_edge});
         }
     }
+    // The machines' rings sit on a canvas itself (whichever came first): red, a ring in view, a dot
+    // at the edge.
+    for (const auto& root : world.roots()) {
+        if (!root->active_in_hierarchy() || !root->get_component<engine::Canvas>()) continue;
+        for (size_t i = 0; i < root->child_count(); ++i) {
+            engine::GameObject& m = root->child(i);
+            const auto* image = m.get_component<engine::Image>();
+            if (!m.active_in_hierarchy() || !image || image->color.r < 0.8f || image->color.g > 0.5f) continue;
+            const bool ring = image->sprite.path == "builtin/ring";
+            if (!ring && image->sprite.path != "builtin/circle") continue;
+            v.marks.push_back({engine::screen_rect(m).center(), ring, true});
+        }
+    }
     for (const Mark& m : v.marks) {
         if (!m.in_view) continue;
-        if (auto s = body_under(world, m.at, centre, v.screen.y)) v.soldiers.push_back(*s);
+        if (auto s = body_under(world, m.at, centre, v.screen.y, m.vehicle)) {
+            s->vehicle = m.vehicle;
+            (m.vehicle ? v.vehicles : v.soldiers).push_back(*s);
+        }
     }
-    std::sort(v.soldiers.begin(), v.soldiers.end(),
-              [](const Sighting& a, const Sighting& b) { return a.distance < b.distance; });
+    const auto nearest = [](const Sighting& a, const Sighting& b) { return a.distance < b.distance; };
+    std::sort(v.soldiers.begin(), v.soldiers.end(), nearest);
+    std::sort(v.vehicles.begin(), v.vehicles.end(), nearest);
+    v.aiming = shown(world, "Canvas/HUD/Controls/Aim/On") != nullptr;
     const auto middle = look_at(world, centre);
-    v.under_crosshair = middle && middle->soldier;
+    v.under_crosshair = middle && middle->soldier && !middle->machine;
+    v.machine_under_crosshair = middle && middle->machine;
     return v;
+}
+
+std::vector<Seen> see_pickups(engine::World& world, float range) {
+    std::vector<Seen> seen;
+    engine::Camera* camera = engine::Camera::main(world);
+    if (!camera) return seen;
+    const engine::Vec3 eye = camera->transform().position();
+    const std::string weapons = "meshes/weapons/";
+    const engine::Color white{1, 1, 1, 1};
+    world.visit_active([&](engine::GameObject& o) {
+        if (o.layer() != 0) return;  // the player's own weapon is drawn on its layer, not in the world
+        const auto* r = o.get_component<engine::MeshRenderer>();
+        if (!r || !r->enabled()) return;
+        const std::string& mesh = r->mesh.path;
+        const bool tinted = r->color != white;
+        Seen s;
+        if (mesh == "meshes/props/ammo_box.json" && tinted) {
+            s.kind = Seen::Ammo;
+        } else if (mesh == "meshes/props/crate.json" && tinted) {
+            s.kind = Seen::Grenade;
+        } else if (mesh.compare(0, weapons.size(), weapons) == 0) {
+            s.kind = Seen::Weapon;
+            s.model = mesh.substr(weapons.size(), mesh.size() - weapons.size() - 5);  // less ".json"
+        } else {
+            return;
+        }
+        s.point = o.transform().position();
+        const engine::Vec3 to = s.point + engine::Vec3(0, 0.25f, 0) - eye;
+        const float distance = glm::length(to);
+        if (distance > range || distance < 0.1f) return;
+        const engine::Vec3 vp = camera->world_to_viewport_point(s.point);
+        if (vp.z <= 0 || vp.x < 0 || vp.x > 1 || vp.y < 0 || vp.y > 1) return;
+        const auto hit = world.extension<engine::PhysicsWorld>().raycast(eye, to / distance, distance,
+                                                                         engine::LayerMask{kSeen});
+        if (hit && hit->distance < distance - 0.6f) return;  // something stands in front of it
+        seen.push_back(s);
+    });
+    return seen;
 }
 
 }  // namespace app::bot

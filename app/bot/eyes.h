@@ -21,6 +21,7 @@ namespace app::bot {
 struct Mark {
     engine::Vec2 at;  // screen pixels, origin bottom left
     bool in_view = false;
+    bool vehicle = false;  // a machine's ring (a tank, a helicopter), not a soldier's mark
 };
 
 // A soldier the bot can see: a point on his body and how far it is.
@@ -28,6 +29,16 @@ struct Sighting {
     engine::Vec3 point;
     float distance = 0;
     engine::Vec2 on_screen;
+    float exposed = 0;     // metres of him that show from top to bottom (little behind sandbags)
+    bool vehicle = false;  // under a machine's ring
+};
+
+// Something lying in the level to pick up, as it looks: an olive ammunition box, a weapon on a
+// crate, a crate of grenades.
+struct Seen {
+    enum Kind { Ammo, Weapon, Grenade } kind = Ammo;
+    engine::Vec3 point;
+    std::string model;  // a weapon's model ("launcher", "smg", ...); empty for the others
 };
 
 struct View {
@@ -42,17 +53,24 @@ struct View {
     int clip = -1, spare = -1;       // "clip / spare"; -1 when the label shows no rounds
     int grenades = 0;
     bool under_crosshair = false;  // a soldier right under the crosshair now
+    bool machine_under_crosshair = false;  // a machine, nothing in front of it
+    bool aiming = false;           // the aim button's ring is lit
+    std::vector<Sighting> vehicles;  // machines in view, nearest first
 };
 
 // What a ray from the camera through `pixel` meets first (soldiers, the level; not the player himself).
 struct Look {
     engine::Vec3 point;
     float distance;
-    bool soldier;
+    bool soldier;  // an enemy: a soldier or a machine
+    bool machine;  // of them, one as big as a tank or a helicopter
 };
 std::optional<Look> look_at(engine::World& world, const engine::Vec2& pixel);
 
 View see(engine::World& world);
+
+// The pickups the picture shows within `range` metres: in front of the camera and nothing between.
+std::vector<Seen> see_pickups(engine::World& world, float range);
 
 // The object at a path when it is on screen (active), else nullptr.
 engine::GameObject* shown(engine::World& world, const std::string& path);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/content/content.h"
 #include "engine/content/scene_builder.h"
@@ -175,15 +176,31 @@ void BM_ParseFlatScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseFlatScene)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// Writes over more memory than the processor's caches hold, so the next load starts from memory
+// as a real one does rather than from what the last iteration left in the caches.
+void evict_caches() {
+    static std::vector<char> junk(256u << 20);
+    for (size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<char>(junk[i] + 1);
+    benchmark::ClobberMemory();
+}
+
 // The loader's own part: from a plan read once, making every root, its components and fields,
-// resolving references, and switching it in.
+// resolving references, and switching it in. With the second argument 1 the caches are emptied
+// before each load: a thousand roots fit in them and twenty thousand do not, so warm the small
+// scene looks cheaper per root than the large one for the caches' sake, not the loader's.
 void BM_BuildFlatScene(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
     const std::string path = flat_scene_file(objects);
     Setup setup;
     engine::Content::Snapshot keep;
     const std::shared_ptr<const engine::ScenePlan> plan = engine::read_scene(setup.content->context(keep), path);
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            evict_caches();
+            state.ResumeTiming();
+        }
         auto made = engine::build_scene(setup.world, &setup.content->assets(), plan);
         benchmark::DoNotOptimize(made.data());
         state.PauseTiming();
@@ -192,7 +209,10 @@ void BM_BuildFlatScene(benchmark::State& state) {
     }
     per_root(state, objects);
 }
-BENCHMARK(BM_BuildFlatScene)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFlatScene)
+    ->ArgsProduct({{1000, 20000}, {0, 1}})
+    ->ArgNames({"roots", "cold"})
+    ->Unit(benchmark::kMillisecond);
 
 // What the loading thread does: read and check the file into a plan.
 void BM_ReadScene(benchmark::State& state) {

@@ -37,11 +37,21 @@ AudioClip::AudioClip(std::string name, int channels, int sample_rate, std::vecto
     }
 }
 
-std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path& file,
-                                                     const std::string& content_path) {
-    // A file cut short is a broken build step, not something to play half of.
+namespace {
+
+// A file cut short is a broken build step, not something to play half of. Set once, and by
+// add_sound_loader on the main thread before any loading thread reads a clip: SDL's hints are
+// not safe to change while another thread (the window opening) reads them.
+void read_wav_strictly() {
     static std::once_flag strict;
     std::call_once(strict, [] { SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict"); });
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path& file,
+                                                     const std::string& content_path) {
+    read_wav_strictly();
     std::string bytes;
     try {
         bytes = read_content_file(file, content_path, kMaxContentBinaryBytes);
@@ -89,6 +99,7 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path
 }
 
 void add_sound_loader(AssetRegistry& assets) {
+    read_wav_strictly();
     assets.add_loader<AudioClip>(&AudioClip::load_wav);
 }
 

@@ -66,6 +66,30 @@ SceneLoad SceneManager::load_scene(int index) {
     return load;
 }
 
+SceneLoad SceneManager::add_scene(const std::string& content_path) {
+    SceneLoad load;
+    load.state_ = std::make_shared<detail::SceneLoadState>();
+    load.state_->scene = current_;
+    Job job;
+    job.state = load.state_;
+    job.path = content_path;
+    job.addition = true;
+    job.switches = switches_;
+    // Read from the next frame's start on: the frame that asks still draws with every processor.
+    jobs_.push_back(std::move(job));
+    return load;
+}
+
+void SceneManager::finish_loads() {
+    const bool wait = wait_for_reading_;
+    const size_t units = units_per_frame_;
+    wait_for_reading_ = true;
+    units_per_frame_ = SIZE_MAX;
+    while (!jobs_.empty()) update();
+    wait_for_reading_ = wait;
+    units_per_frame_ = units;
+}
+
 void SceneManager::start_reading(Job& job) {
     // The thread gets its own copies of what it reads; the registry and the
     // template cache are thread-safe.
@@ -85,6 +109,16 @@ void SceneManager::start_reading(Job& job) {
 void SceneManager::update() {
     if (jobs_.empty()) return;
     Job& job = jobs_.front();
+    if (job.addition && job.switches != switches_) {
+        // What it was to be added to has gone: no fault of the content. A reading under way is
+        // let finish on its own (its future's end waits for it).
+        job.state->error = job.path + ": not added: the scene switched before it was made";
+        log::info(job.state->error);
+        job.state->failed = true;
+        job.state->done = true;
+        jobs_.pop_front();
+        return;
+    }
     if (!job.reading.valid() && !job.builder) start_reading(job);
     if (!job.builder) {
         if (!wait_for_reading_ && job.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
@@ -112,6 +146,13 @@ void SceneManager::update() {
     advance(*job.state, kRead + (kMade - kRead) * share);
     if (!made) return;
 
+    if (job.addition) {
+        job.builder->finish();
+        advance(*job.state, 1.0f);
+        job.state->done = true;
+        jobs_.pop_front();
+        return;
+    }
     world_.unload_scene();
     job.builder->finish();
     world_.scene_loaded();
@@ -123,6 +164,7 @@ void SceneManager::update() {
 }
 
 void SceneManager::switched(int index) {
+    ++switches_;
     if (on_switch_) on_switch_(index);
 }
 

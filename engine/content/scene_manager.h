@@ -5,7 +5,10 @@
 // switch happens at the start of a frame. On the switch every root object not
 // marked persistent (World::mark_persistent) is destroyed and
 // time_since_level_load restarts. Loading goes on while the time scale is 0.
+// A scene file can also be added to the running scene the same way, without a
+// switch: what a scene can do without in its first frame (scenery) comes later.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -62,6 +65,16 @@ public:
 
     // Starts loading scene `index`. Loads asked for while one runs follow it in order.
     SceneLoad load_scene(int index);
+    // Starts adding the objects of the scene file `content_path` to the current scene: read on
+    // the loading thread and made over frames as a scene is, then placed after what is there,
+    // with no switch (nothing is destroyed, the level's clock goes on). Its reading begins at
+    // the start of the next frame at the earliest, so the frame that asks for it is drawn first
+    // with every processor. It waits its turn behind the loads asked for before it; if the scene
+    // switches first, it is dropped (failed).
+    SceneLoad add_scene(const std::string& content_path);
+    // Completes every load asked for so far now, between frames, waiting for the reading.
+    // A load that fails is failed in its SceneLoad, as in a frame.
+    void finish_loads();
     // Reads, checks and switches to scene `index` now, between frames. Throws
     // ContentError, leaving the current scene as it was. Returns the new roots.
     std::vector<GameObject*> load_scene_now(int index);
@@ -86,6 +99,8 @@ private:
     std::function<void(int)> on_switch_;
     struct Job {
         std::string path;
+        bool addition = false;
+        uint64_t switches = 0;  // scene switches before it was asked for (an addition's scene)
         std::shared_ptr<detail::SceneLoadState> state;
         std::future<std::shared_ptr<const ScenePlan>> reading;
         std::unique_ptr<SceneBuilder> builder;
@@ -102,6 +117,7 @@ private:
     size_t units_per_frame_ = 2000;
     bool wait_for_reading_ = false;
     int current_ = -1;
+    uint64_t switches_ = 0;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ GameObject::~GameObject() {
     // Children and components go first so their handles die while ours still resolves.
     children_.clear();
     components_.clear();
+    if (world_) world_->untag(*this);
     detail::HandleTable::instance().release(handle_);
 }
 
@@ -24,6 +25,13 @@ void GameObject::set_layer(int layer) {
         return;
     }
     layer_ = layer;
+}
+
+void GameObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    if (world_) world_->untag(*this);
+    tag_ = std::move(tag);
+    if (world_) world_->tag(*this);
 }
 
 void GameObject::set_active(bool active) {
@@ -57,6 +65,13 @@ size_t GameObject::sibling_index() const {
         if (siblings[i].get() == this) return i;
     }
     return 0;
+}
+
+std::vector<size_t> GameObject::scene_position() const {
+    std::vector<size_t> path;
+    for (const GameObject* at = this; at; at = at->parent_) path.push_back(at->sibling_index());
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 bool GameObject::is_child_of(const GameObject& ancestor) const {

@@ -26,7 +26,7 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag);
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void set_layer(int layer);
@@ -47,6 +47,8 @@ public:
     // A descendant by a path of names joined by '/', active or not; nullptr when absent.
     GameObject* find_child(std::string_view path) const;
     size_t sibling_index() const;
+    // Sibling indices from the root down: comparing two of them gives scene order.
+    std::vector<size_t> scene_position() const;
     bool is_child_of(const GameObject& ancestor) const;
     // Re-parents (nullptr: to the scene root). Keeps the world placement unless told not to.
     void set_parent(GameObject* new_parent, bool keep_world_placement = true);
@@ -143,6 +145,7 @@ private:
     World* world_;
     std::string name_;
     std::string tag_ = "Untagged";
+    size_t tag_slot_ = 0;  // where the world's list of the tag holds it
     int layer_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;

@@ -215,19 +215,64 @@ GameObject* World::find_path(std::string_view path) const {
     return current;
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
+void World::tag(GameObject& object) {
+    if (object.tag_ == kUntagged) return;
+    auto it = tagged_.find(std::string_view(object.tag_));
+    if (it == tagged_.end()) it = tagged_.emplace(object.tag_, TagList{}).first;
+    object.tag_slot_ = it->second.objects.size();
+    it->second.objects.push_back(&object);
+}
+
+void World::untag(GameObject& object) {
+    if (object.tag_ == kUntagged) return;
+    auto it = tagged_.find(std::string_view(object.tag_));
+    if (it == tagged_.end()) return;
+    TagList& list = it->second;
+    list.objects[object.tag_slot_] = nullptr;
+    if (++list.holes * 2 < list.objects.size()) return;
+    size_t kept = 0;
+    for (GameObject* o : list.objects) {
+        if (!o) continue;
+        o->tag_slot_ = kept;
+        list.objects[kept++] = o;
+    }
+    list.objects.resize(kept);
+    list.holes = 0;
+}
+
 GameObject* World::find_with_tag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    visit_active([&](GameObject& o) {
-        if (!found && o.tag_ == tag) found = &o;
-    });
-    return found;
+    if (tag == kUntagged) {
+        GameObject* found = nullptr;
+        visit_active([&](GameObject& o) {
+            if (!found && o.tag_ == tag) found = &o;
+        });
+        return found;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    for (GameObject* o : it->second.objects) {
+        if (o && o->active_in_hierarchy_) return o;
+    }
+    return nullptr;
 }
 
 std::vector<GameObject*> World::find_objects_with_tag(std::string_view tag) const {
     std::vector<GameObject*> found;
-    visit_active([&](GameObject& o) {
-        if (o.tag_ == tag) found.push_back(&o);
-    });
+    if (tag == kUntagged) {
+        visit_active([&](GameObject& o) {
+            if (o.tag_ == tag) found.push_back(&o);
+        });
+        return found;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return found;
+    for (GameObject* o : it->second.objects) {
+        if (o && o->active_in_hierarchy_) found.push_back(o);
+    }
     return found;
 }
 

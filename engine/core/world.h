@@ -72,6 +72,8 @@ public:
     GameObject* find(std::string_view name) const;
     // Object path from the root, "a/b[1]/c"; inactive objects included.
     GameObject* find_path(std::string_view path) const;
+    // Tagged objects are listed as they take their tag, so these look at that list rather than the
+    // scene: in the order the objects took the tag (a loaded scene's in scene order).
     GameObject* find_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
     // The first enabled component of type T on an active object, in scene order.
@@ -207,6 +209,19 @@ private:
     void shutdown_subtree(GameObject& object);
 
     void run_hooks(Phase phase);
+
+    // Tags ("Untagged" aside). A gone object leaves a hole, filled when holes are half the list.
+    void tag(GameObject& object);
+    void untag(GameObject& object);
+    struct TagList {
+        std::vector<GameObject*> objects;
+        size_t holes = 0;
+    };
+    struct TagHash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    // Declared before the roots so that it outlives the objects, which leave it as they go.
+    std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagged_;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     Time time_;

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_crowd.h"
+#include "engine/nav/nav_path_queue.h"
 #include "engine/nav/nav_world.h"
 
 namespace engine {
@@ -34,7 +35,9 @@ NavAgent::NavAgent() : corridor_(std::make_unique<dtPathCorridor>()) {
     corridor_->init(kMaxPathPolys);
 }
 
-NavAgent::~NavAgent() = default;
+NavAgent::~NavAgent() {
+    if (pending_ && queue_) queue_->cancel(*this);
+}
 
 void NavAgent::reflect(TypeBuilder<NavAgent>& t) {
     t.field("speed", &NavAgent::speed)
@@ -53,6 +56,11 @@ NavWorld& NavAgent::nav() {
     return *nav_;
 }
 
+NavPathQueue& NavAgent::queue() {
+    if (!queue_) queue_ = &world().extension<NavPathQueue>();
+    return *queue_;
+}
+
 bool NavAgent::set_destination(const Vec3& target) {
     if (!is_active_and_enabled()) {
         log::warn(game_object().path() + ": NavAgent.set_destination while the agent is off");
@@ -65,15 +73,45 @@ bool NavAgent::set_destination(const Vec3& target) {
         reset_path();
         return false;
     }
+    // Both ends on the mesh now, so the answer is known at once; the search waits its turn.
+    const uint32_t mask = static_cast<uint32_t>(area_mask);
+    const dtQueryFilter& filter = mesh->filter(mask);
+    dtNavMeshQuery& query = *mesh->detour_query();
     const Vec3 from = transform().position();
-    if (!plan(*mesh, from)) {
+    dtPolyRef start = 0, end = 0;
+    Vec3 start_pos, end_pos;
+    if (dtStatusFailed(query.findNearestPoly(&from.x, &mesh->snap_extents.x, &filter, &start, &start_pos.x)) ||
+        !start ||
+        dtStatusFailed(query.findNearestPoly(&target.x, &mesh->snap_extents.x, &filter, &end, &end_pos.x)) ||
+        !end) {
         log::warn(game_object().path() + ": NavAgent.set_destination found no path");
         reset_path();
         destination_ = target;
         return false;
     }
-    placed_at_ = from;
+    // Ordered again while waiting, it keeps its place in the queue with the new destination.
+    // It keeps its speed for the new path, as it would had the path come at once.
+    const bool queued = pending_;
+    const float speed_now = current_speed_;
+    clear_path();
+    current_speed_ = speed_now;
+    pending_ = true;
+    const float straight = glm::distance(start_pos, end_pos);
+    remaining_ = straight < kArrived ? 0 : straight;
+    if (!queued) queue().request(*this);
     return true;
+}
+
+void NavAgent::plan_requested() {
+    pending_ = false;
+    NavMesh* mesh = nav().mesh();
+    const Vec3 from = transform().position();
+    if (!mesh || !plan(*mesh, from)) {
+        log::warn(game_object().path() + ": NavAgent.set_destination found no path");
+        clear_path();
+        return;
+    }
+    placed_at_ = from;
 }
 
 bool NavAgent::plan(NavMesh& mesh, const Vec3& from) {
@@ -147,6 +185,14 @@ void NavAgent::count_remaining() {
 }
 
 void NavAgent::reset_path() {
+    if (pending_) {
+        pending_ = false;
+        queue().cancel(*this);
+    }
+    clear_path();
+}
+
+void NavAgent::clear_path() {
     has_path_ = false;
     status_ = NavPathStatus::None;
     remaining_ = 0;

@@ -14,6 +14,7 @@ class dtPathCorridor;
 namespace engine {
 
 class NavWorld;
+class NavPathQueue;
 
 class NavAgent : public Component {
   public:
@@ -31,13 +32,18 @@ class NavAgent : public Component {
     float radius = 0.4f;     // how much room it takes among other agents and obstacles
     bool avoidance = true;   // steers around other agents and obstacles (NavCrowd)
 
-    // Plans a path from where the object stands; false (and no path) when the agent is
-    // off, no mesh is near the object or the destination, or nothing connects them.
-    // An unreachable destination still gives a partial path to the nearest reachable point.
+    // Asks for a path from where the object stands; false (and no path) when the agent is
+    // off or no mesh is near the object or the destination. The path is planned in turn with
+    // the other agents' (NavPathQueue: at once when the frame has room for it): until then
+    // path_pending() is true and the agent stands where it is, with no path, its remaining
+    // distance the straight line to the destination (0 when it stands there). Ends on the mesh
+    // always connect: an unreachable destination gives a partial path to the nearest reachable point.
     bool set_destination(const Vec3& target);
     const Vec3& destination() const { return destination_; }
+    // Drops the path, or the request waiting for one.
     void reset_path();
     bool has_path() const { return has_path_; }
+    bool path_pending() const { return pending_; }
     NavPathStatus path_status() const { return status_; }
     // Distance along the path still to walk: 0 before any destination and once arrived. A path
     // that ends where someone stands counts to their edge.
@@ -59,13 +65,19 @@ class NavAgent : public Component {
     static void reflect(TypeBuilder<NavAgent>& t);
 
   private:
+    friend class NavPathQueue;
     NavWorld& nav();
+    NavPathQueue& queue();
+    // The queue's turn for this agent's request.
+    void plan_requested();
+    void clear_path();
     bool plan(NavMesh& mesh, const Vec3& from);
     void refresh_corners(NavMesh& mesh);
     void count_remaining();
     void turn_toward(const Vec3& direction, float dt);
 
     NavWorld* nav_ = nullptr;
+    NavPathQueue* queue_ = nullptr;
     std::unique_ptr<dtPathCorridor> corridor_;
     std::vector<float> corners_;  // x, y, z per corner, from the corridor; the last is the path's end
     Vec3 destination_{0, 0, 0};
@@ -74,12 +86,13 @@ class NavAgent : public Component {
     float current_speed_ = 0;
     float remaining_ = 0;
     float path_left_ = 0;  // along the corners to the path's end
-    float short_ = 0;
-    bool crowded_ = false;  // others stand between it and its path's end: it has come as far as it can  // how far short of the path's end someone standing there makes it stop
+    float short_ = 0;       // how far short of the path's end someone standing there makes it stop
+    bool crowded_ = false;  // others stand between it and its path's end: it has come as far as it can
     uint64_t mesh_generation_ = 0;
     NavPathStatus status_ = NavPathStatus::None;
     bool has_path_ = false;
     bool stopped_ = false;
+    bool pending_ = false;  // waiting in the NavPathQueue
 };
 
 }  // namespace engine

@@ -43,6 +43,15 @@ bool Collider::Built::same_as(const Built& other) const {
            same_bits(friction, other.friction) && same_bits(bounciness, other.bounciness);
 }
 
+bool Collider::fields_unchanged() const {
+    const ShapeParams shape = shape_params();
+    for (size_t i = 0; i < shape.size(); ++i) {
+        if (!same_bits(shape[i], built_.shape[i])) return false;
+    }
+    return same_bits(center_, built_.center) && is_trigger_ == built_.trigger && same_bits(friction_, built_.friction) &&
+           same_bits(bounciness_, built_.bounciness);
+}
+
 Collider::Collider() = default;
 
 Collider::~Collider() {

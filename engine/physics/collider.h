@@ -118,6 +118,9 @@ class Collider : public Component {
         return {shape_params(), scale, center_, is_trigger_, friction_, bounciness_};
     }
     Built built_;
+    // Whether the shape's own fields are still those it was built from (its scale aside): every
+    // step, for every collider, so field by field with no copy made.
+    bool fields_unchanged() const;
     bool built_convex_ = false;
     const GameObject* seen_parent_ = nullptr;
     int seen_layer_ = 0;

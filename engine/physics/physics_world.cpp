@@ -67,7 +67,10 @@ PhysicsWorld::PhysicsWorld(World& world)
     // A scene's colliders are built as it finishes loading, not by the first query or step of
     // its first frame: building the map's hundreds of them made that frame hundreds of times
     // longer than the next.
-    loaded_hook_ = world.add_hook(Phase::SceneLoaded, [this] { flush(); });
+    loaded_hook_ = world.add_hook(Phase::SceneLoaded, [this] {
+        flush();
+        settle();
+    });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -298,6 +301,16 @@ void PhysicsWorld::flush() {
     // A scene's worth of colliders inserted one by one leaves the broad phase's trees lopsided;
     // rebuilding them once keeps every later query fast.
     if (built >= 64) bt_->broadphase.optimize();
+}
+
+void PhysicsWorld::settle() {
+    // The broad phase takes new objects into its tree of resting ones over its next two passes,
+    // and the first contacts of the characters and bodies standing on the map build their pair
+    // algorithms and manifolds: the first steps of a level cost that, several times a later step.
+    // It is done here, at load: two passes, the tree rebalanced, then one collision pass.
+    for (int pass = 0; pass < 2; ++pass) bt_->broadphase.calculateOverlappingPairs(&bt_->dispatcher);
+    bt_->broadphase.optimize();
+    bt_->world.performDiscreteCollisionDetection();
 }
 
 RigidBody* PhysicsWorld::owner_of(const GameObject& object) const {
@@ -536,7 +549,10 @@ void PhysicsWorld::push_transforms() {
             mark(*c);
             continue;
         }
-        if (!c->built_.same_as(c->wanted(o.transform().lossy_scale()))) {
+        // The scale can only have changed with the transform's version.
+        const Transform& t = o.transform();
+        if (!c->fields_unchanged() ||
+            (t.version() != c->pushed_version_ && !c->built_.same_as(c->wanted(t.lossy_scale())))) {
             c->rebuild_shape_ = true;
             mark(*c);
             continue;

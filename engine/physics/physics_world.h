@@ -70,6 +70,8 @@ class PhysicsWorld {
     void step(float seconds);
     // Builds what was switched on or reshaped since the last step or query.
     void flush();
+    // What the first steps after a scene loads would do once (see the SceneLoaded hook).
+    void settle();
     uint64_t step_count() const { return steps_; }
 
     // The underlying Bullet world, for measurements and tools; the module owns what is in it.

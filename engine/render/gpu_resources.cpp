@@ -88,7 +88,7 @@ size_t texture_gpu_bytes(const Texture& t) {
     return t.smooth ? base + base / 3 : base;
 }
 
-GLuint upload_texture(const Texture& t, float anisotropy) {
+GLuint upload_texture(const Texture& t, float anisotropy, bool blend_mips) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -109,7 +109,7 @@ GLuint upload_texture(const Texture& t, float anisotropy) {
                          level.pixels.data());
             above = &level;
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, blend_mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const float most = anisotropy > 1 ? supported_anisotropy() : 1;
         if (most > 1) glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, std::min(anisotropy, most));
@@ -120,7 +120,7 @@ GLuint upload_texture(const Texture& t, float anisotropy) {
     return id;
 }
 
-GpuCache::GpuCache(float anisotropy) : anisotropy_(anisotropy) {
+GpuCache::GpuCache(float anisotropy, bool blend_mips) : anisotropy_(anisotropy), blend_mips_(blend_mips) {
     white_ = upload_texture(Texture(1, 1, {1, 1, 1, 1}));
 }
 
@@ -147,7 +147,7 @@ GLuint GpuCache::texture(const std::shared_ptr<const Texture>& texture) {
         texture_bytes_ -= it->second.bytes;
         textures_.erase(it);
     }
-    GLuint id = upload_texture(*texture, anisotropy_);
+    GLuint id = upload_texture(*texture, anisotropy_, blend_mips_);
     const size_t bytes = texture_gpu_bytes(*texture);
     texture_bytes_ += bytes;
     textures_.emplace(texture.get(), TextureEntry{texture, id, bytes});

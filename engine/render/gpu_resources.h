@@ -47,7 +47,8 @@ struct GpuMesh {
 class GpuCache {
   public:
     // `anisotropy` above 1 filters textures seen at a slant along the slant, where the GPU can.
-    explicit GpuCache(float anisotropy = 1);
+    // `blend_mips` off reads only the nearest mipmap (bilinear): half the texture reads of trilinear.
+    explicit GpuCache(float anisotropy = 1, bool blend_mips = true);
     ~GpuCache();
     GpuCache(const GpuCache&) = delete;
     GpuCache& operator=(const GpuCache&) = delete;
@@ -77,11 +78,13 @@ class GpuCache {
     std::unordered_map<const Texture*, TextureEntry> textures_;
     GLuint white_ = 0;
     float anisotropy_ = 1;
+    bool blend_mips_ = true;
     size_t texture_bytes_ = 0;
 };
 
-// Uploads RGBA with mipmaps when the texture is smooth; `anisotropy` 1 is plain trilinear.
-GLuint upload_texture(const Texture& texture, float anisotropy = 1);
+// Uploads RGBA with mipmaps when the texture is smooth; `anisotropy` 1 is plain trilinear,
+// or bilinear from the nearest mipmap without `blend_mips`.
+GLuint upload_texture(const Texture& texture, float anisotropy = 1, bool blend_mips = true);
 // The bytes `texture` takes once uploaded.
 size_t texture_gpu_bytes(const Texture& texture);
 

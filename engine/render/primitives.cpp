@@ -1,5 +1,6 @@
 #include "engine/render/primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -67,6 +68,65 @@ Mesh box() {
         }
     }
     return b.finish();
+}
+
+Mesh bevelled_box(const Vec3& size, float bevel) {
+    const Vec3 h = size * 0.5f;
+    // At most just under half the thinnest side, so the faces never cross.
+    const float b = std::clamp(bevel, 0.0f, 0.49f * std::min({size.x, size.y, size.z}));
+    if (b <= 0) {
+        Mesh m;
+        m.append(box(), glm::scale(glm::mat4(1.0f), size));
+        return m;
+    }
+    const Vec3 in = h - Vec3(b);
+    auto axis = [](int k, float sign) {
+        Vec3 e{0, 0, 0};
+        e[k] = sign;
+        return e;
+    };
+    MeshBuilder m;
+    for (int a = 0; a < 3; ++a) {
+        const int u = (a + 1) % 3, v = (a + 2) % 3;
+        for (float sa : {-1.0f, 1.0f}) {
+            // The face, shrunk by the bevel on its four sides.
+            auto face = [&](float su, float sv) {
+                Vec3 p{0, 0, 0};
+                p[a] = sa * h[a];
+                p[u] = su * in[u];
+                p[v] = sv * in[v];
+                return p;
+            };
+            m.quad(face(-1, -1), face(1, -1), face(1, 1), face(-1, 1), axis(a, sa));
+            // The chamfer between this face and the next axis's (each edge once), along the third.
+            for (float su : {-1.0f, 1.0f}) {
+                auto on = [&](int k, float sv) {
+                    Vec3 p{0, 0, 0};
+                    p[a] = sa * (k == a ? h[a] : in[a]);
+                    p[u] = su * (k == u ? h[u] : in[u]);
+                    p[v] = sv * in[v];
+                    return p;
+                };
+                m.quad(on(a, -1), on(a, 1), on(u, 1), on(u, -1), glm::normalize(axis(a, sa) + axis(u, su)));
+            }
+        }
+    }
+    // The corners.
+    for (float sx : {-1.0f, 1.0f}) {
+        for (float sy : {-1.0f, 1.0f}) {
+            for (float sz : {-1.0f, 1.0f}) {
+                const Vec3 s{sx, sy, sz};
+                uint32_t ids[3];
+                for (int k = 0; k < 3; ++k) {
+                    Vec3 p = s * in;
+                    p[k] = s[k] * h[k];
+                    ids[k] = m.vertex(p, glm::normalize(s), {0, 0});
+                }
+                m.triangle(ids[0], ids[1], ids[2], glm::normalize(s));
+            }
+        }
+    }
+    return m.finish();
 }
 
 Mesh sphere(int segments, int rings) {

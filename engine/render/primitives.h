@@ -13,6 +13,10 @@
 namespace engine::primitives {
 
 Mesh box();
+// A box of `size` whose twelve edges are cut at 45 degrees `bevel` deep (sizes in
+// the mesh's own units, so a long thin part keeps even edges); the cut faces catch
+// the light and make small parts read at a glance.
+Mesh bevelled_box(const Vec3& size, float bevel);
 Mesh sphere(int segments = 16, int rings = 10);
 Mesh cylinder(int segments = 16);
 Mesh capsule(int segments = 16, int cap_rings = 4);

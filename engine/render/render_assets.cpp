@@ -197,8 +197,18 @@ Mesh parse_mesh(const nlohmann::json& data, const std::string& where, AssetRegis
                 }
             }
             glm::mat4 m = glm::translate(glm::mat4(1.0f), p.vec3("position", {0, 0, 0})) *
-                          glm::mat4_cast(quat_from_euler(p.vec3("rotation", {0, 0, 0}))) *
-                          glm::scale(glm::mat4(1.0f), p.vec3("scale", {1, 1, 1}));
+                          glm::mat4_cast(quat_from_euler(p.vec3("rotation", {0, 0, 0})));
+            Vec3 scale = p.vec3("scale", {1, 1, 1});
+            if (const nlohmann::json* bevel = p.get("bevel")) {
+                const std::optional<float> depth = json_float(*bevel);
+                if (primitive != "box") p.fail("bevel", "only a \"box\" is bevelled");
+                if (!depth || *depth < 0) p.fail("bevel", "expected a depth of 0 or more");
+                if (scale.x <= 0 || scale.y <= 0 || scale.z <= 0) p.fail("bevel", "needs a positive \"scale\"");
+                // Built at its size, so the cut is as deep on every edge whatever the part's proportions.
+                shape = primitives::bevelled_box(scale, *depth);
+                scale = {1, 1, 1};
+            }
+            m = m * glm::scale(glm::mat4(1.0f), scale);
             const Color tint = p.color("color", {1, 1, 1, 1});
             p.finish();
             mesh.append(shape, m, tint);

@@ -118,7 +118,7 @@ constexpr float kCloudDrift = 0.004f;
 QualitySettings quality_settings(RenderQuality quality) {
     switch (quality) {
         case RenderQuality::Low:
-            return {0, 0, 0, false, 1, 1};
+            return {0, 0, 0, false, 1, 1, false, false};
         case RenderQuality::Medium:
             return {1024, 4, 40, true, 4, 1};
         case RenderQuality::High:
@@ -140,22 +140,10 @@ Renderer::Renderer(RenderQuality quality) : quality_(quality), settings_(quality
     // made llvmpipe's frames of the game scene about five times slower, more than
     // the shadows and the normal maps together.
     if (gl::software_renderer()) settings_.anisotropy = 1;
-    const std::string defines = "#define SHADOW_TAPS " + std::to_string(settings_.shadow_taps) +
-                                "\n#define NORMAL_MAPS " + (settings_.normal_maps ? "1" : "0") +
-                                "\n#define CLOUD_TAPS " + std::to_string(settings_.cloud_taps) + "\n";
-    const std::string fragment_head = defines + shaders::kSunGlow;
-    mesh_shader_ = std::make_unique<ShaderProgram>("mesh", with_defines(shaders::kMeshVertex, defines),
-                                                   with_defines(shaders::kMeshFragment, fragment_head));
-    shadow_shader_ = std::make_unique<ShaderProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
-    sky_shader_ = std::make_unique<ShaderProgram>("sky", with_defines(shaders::kSkyVertex, defines),
-                                                  with_defines(shaders::kSkyFragment, fragment_head));
-    effect_shader_ =
-        std::make_unique<ShaderProgram>("effect", shaders::kEffectVertex, shaders::kEffectFragment);
     overlay_shader_ =
         std::make_unique<ShaderProgram>("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
-    cache_ = std::make_unique<GpuCache>(settings_.anisotropy);
+    cache_ = std::make_unique<GpuCache>(settings_.anisotropy, settings_.blend_mips);
     glGenVertexArrays(1, &empty_vao_);
-    cloud_noise_ = upload_texture(procedural::cloud_noise(128, 17));
 
     if (settings_.shadow_size > 0) {
         // Compared in the sampler: each lookup is already a bilinear blend of four depth tests.
@@ -215,10 +203,29 @@ Renderer::Renderer(RenderQuality quality) : quality_(quality), settings_(quality
     gl::check("renderer set-up");
 }
 
+void Renderer::prepare_world() {
+    if (mesh_shader_) return;
+    const std::string defines = "#define SHADOW_TAPS " + std::to_string(settings_.shadow_taps) +
+                                "\n#define NORMAL_MAPS " + (settings_.normal_maps ? "1" : "0") +
+                                "\n#define CLOUD_TAPS " + std::to_string(settings_.cloud_taps) +
+                                "\n#define SPECULAR " + (settings_.specular ? "1" : "0") + "\n";
+    // The glow's falloff is in both mesh stages: the haze is worked out at the vertices.
+    const std::string shader_head = defines + shaders::kSunGlow;
+    auto mesh = std::make_unique<ShaderProgram>("mesh", with_defines(shaders::kMeshVertex, shader_head),
+                                                with_defines(shaders::kMeshFragment, shader_head));
+    shadow_shader_ = std::make_unique<ShaderProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+    sky_shader_ = std::make_unique<ShaderProgram>("sky", with_defines(shaders::kSkyVertex, defines),
+                                                  with_defines(shaders::kSkyFragment, shader_head));
+    effect_shader_ =
+        std::make_unique<ShaderProgram>("effect", shaders::kEffectVertex, shaders::kEffectFragment);
+    cloud_noise_ = upload_texture(procedural::cloud_noise(128, 17));
+    mesh_shader_ = std::move(mesh);  // last: what says the rest is made
+}
+
 Renderer::~Renderer() {
     static_chunks_.clear();
     glDeleteVertexArrays(1, &empty_vao_);
-    glDeleteTextures(1, &cloud_noise_);
+    if (cloud_noise_) glDeleteTextures(1, &cloud_noise_);
     if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
     if (shadow_framebuffer_) glDeleteFramebuffers(1, &shadow_framebuffer_);
     glDeleteBuffers(1, &instance_buffer_);
@@ -277,6 +284,9 @@ const FrameStats& Renderer::render(World& world, int width, int height) {
     draw_overlays(scene, width, height);
 
     glBindVertexArray(0);
+    // A frame of only overlays after the first: a good time for the world's shaders, which the
+    // frame a camera comes on (the menu's scenery arriving) would otherwise wait for too.
+    if (cameras.empty() && frames_ > 0) prepare_world();
     if (++frames_ % 120 == 0) cache_->prune();
     gl::check("frame");
     return stats_;
@@ -315,6 +325,7 @@ void Renderer::refresh_static(RenderScene& scene) {
 }
 
 void Renderer::draw_camera(RenderScene& scene, Camera& camera, int width, int height) {
+    prepare_world();
     const int vx = static_cast<int>(camera.viewport.x * width),
               vy = static_cast<int>(camera.viewport.y * height);
     const int vw = std::max(1, static_cast<int>(camera.viewport.z * width));
@@ -478,7 +489,12 @@ void Renderer::draw_sky(RenderScene& scene, const glm::mat4& view_proj) {
     const Color disk{std::min(1.0f, 0.75f + sun_.color.r * 0.3f), std::min(1.0f, 0.73f + sun_.color.g * 0.3f),
                      std::min(1.0f, 0.68f + sun_.color.b * 0.3f), 1};
     glUniform3f(sky_shader_->uniform("u_sun_disk"), disk.r, disk.g, disk.b);
-    glUniform1f(sky_shader_->uniform("u_sun_size"), sun_.present ? glm::radians(std::max(s.sun_size, 0.0f)) : 0.0f);
+    const float sun_size = sun_.present ? glm::radians(std::max(s.sun_size, 0.0f)) : 0.0f;
+    if (sun_size > 0) {
+        glUniform2f(sky_shader_->uniform("u_sun_edge"), std::cos(sun_size * 1.25f), std::cos(sun_size));
+    } else {
+        glUniform2f(sky_shader_->uniform("u_sun_edge"), 0, 0);
+    }
     glUniform3f(sky_shader_->uniform("u_fog_color"), s.fog_color.r, s.fog_color.g, s.fog_color.b);
     glUniform1f(sky_shader_->uniform("u_haze"), s.fog ? std::max(s.haze, 0.01f) : 0.0f);
     glUniform1f(sky_shader_->uniform("u_clouds"), std::clamp(s.clouds, 0.0f, 1.0f));
@@ -602,13 +618,24 @@ void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& 
     glDepthFunc(GL_LEQUAL);
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
 
-    // Static batches.
-    for (StaticGpuChunk& chunk : static_chunks_) {
+    // Static batches, the opaque ones near to far (the transparent ones as built): a software
+    // rasteriser (and a phone's GPU) skips shading a pixel a nearer batch already covers.
+    const Vec3 eye = camera.transform().position();
+    chunk_order_.clear();
+    for (size_t i = 0; i < static_chunks_.size(); ++i) {
+        const StaticGpuChunk& chunk = static_chunks_[i];
         const Material& m = chunk.material ? *chunk.material : default_material();
         if ((m.blend != BlendMode::Opaque) != transparent) continue;
         if (m.shadow_stand_in && shadow_valid_) continue;
         if (!mask.contains(chunk.layer) || !frustum.intersects(chunk.bounds)) continue;
-        bind_material(m);
+        // From the eye to the batch's nearest point: the centre would put a wall beside the
+        // player behind the far side of the yard.
+        chunk_order_.push_back({glm::length(glm::clamp(eye, chunk.bounds.min, chunk.bounds.max) - eye), i});
+    }
+    if (!transparent) std::stable_sort(chunk_order_.begin(), chunk_order_.end());
+    for (const auto& [distance, i] : chunk_order_) {
+        StaticGpuChunk& chunk = static_chunks_[i];
+        bind_material(chunk.material ? *chunk.material : default_material());
         draw_static_chunk(chunk);
         ++stats_.static_chunks_drawn;
     }
@@ -622,7 +649,6 @@ void Renderer::draw_meshes(RenderScene& scene, Camera& camera, const glm::mat4& 
     };
     std::vector<Visible> visible;
     const auto& renderers = scene.renderers();
-    const Vec3 eye = camera.transform().position();
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer* r = renderers[i];
         if (r->is_static || !r->mesh) continue;

@@ -33,6 +33,8 @@ struct QualitySettings {
     bool normal_maps = false;
     float anisotropy = 1;         // the most the textures are filtered along a slant, where the GPU can
     int cloud_taps = 1;
+    bool blend_mips = true;       // trilinear; off, bilinear from the nearest mipmap (half the texture reads)
+    bool specular = true;         // the sun's glint on metal and glass
 };
 QualitySettings quality_settings(RenderQuality quality);
 // "low", "medium", "high"; nullopt for anything else.
@@ -52,7 +54,10 @@ struct FrameStats {
 
 class Renderer {
   public:
-    // Compiles the shaders; throws RenderError when the context cannot run them.
+    // Compiles the overlays' shader; throws RenderError when the context cannot run it. The
+    // world's shaders (and the sky's cloud noise) are made when a camera first draws, or in the
+    // second frame when it has none, and throw then: a first frame of only panels (the menu's,
+    // before its scenery) waits for none of them.
     explicit Renderer(RenderQuality quality = RenderQuality::High);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -77,6 +82,7 @@ class Renderer {
     Texture capture(World& world, int width, int height);
 
   private:
+    void prepare_world();
     void draw_camera(RenderScene& scene, Camera& camera, int width, int height);
     void draw_shadow_map(RenderScene& scene, Camera& camera, float aspect);
     void draw_sky(RenderScene& scene, const glm::mat4& view_proj);
@@ -128,6 +134,7 @@ class Renderer {
     uint64_t static_scene_ = 0;
     uint64_t static_version_ = ~0ull;
     std::vector<StaticGpuChunk> static_chunks_;
+    std::vector<std::pair<float, size_t>> chunk_order_;  // this pass's visible chunks: distance, index
 
     // Per-frame scratch, kept to avoid reallocating.
     std::vector<glm::mat4> world_matrices_;

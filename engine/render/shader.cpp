@@ -108,6 +108,11 @@ uniform vec2 u_uv_scale;
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_offset;
 uniform vec4 u_shadow_point;
+uniform vec3 u_camera_position;
+uniform vec3 u_light_dir;
+uniform vec3 u_fog_color;
+uniform vec3 u_sun_glow;
+out vec3 v_haze;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -129,6 +134,12 @@ void main() {
     // The weapon view takes the shadow at the eyes as a whole: a gun a few texels
     // across would only shadow itself in speckles.
     if (u_shadow_point.w > 0.5) v_shadow = (u_shadow_matrix * vec4(u_shadow_point.xyz, 1.0)).xyz;
+    // The haze's colour (brighter toward the sun, as the sky's horizon there) changes slowly across
+    // the view: per vertex it is nearly the same, a tenth of the pixel cost cheaper on a software
+    // rasteriser, and fog shows it only from its start out, where the land's cells are small on screen.
+    vec3 view = world.xyz - u_camera_position;
+    vec3 d = vec3(view.x, max(view.y, 0.0), view.z) / max(length(view), 1e-3);
+    v_haze = u_fog_color + u_sun_glow * sun_glow_falloff(max(dot(d, -u_light_dir), 0.0));
     gl_Position = u_view_proj * world;
 }
 )";
@@ -146,6 +157,7 @@ in vec2 v_uv;
 in vec4 v_color;
 in float v_open;
 in vec3 v_shadow;
+in vec3 v_haze;
 uniform sampler2D u_texture;
 uniform sampler2D u_normal_map;
 uniform sampler2DShadow u_shadow_map;
@@ -166,8 +178,6 @@ uniform vec4 u_point_position[8];
 uniform vec3 u_point_color[8];
 uniform vec3 u_camera_position;
 uniform vec3 u_fog;
-uniform vec3 u_fog_color;
-uniform vec3 u_sun_glow;
 uniform vec3 u_shadow_params;
 out vec4 o_color;
 
@@ -243,6 +253,7 @@ void main() {
         if (facing > 0.0) {
             vec3 sun = u_light_color * sun_shadow(n);
             light += sun * facing;
+#if SPECULAR
             // The sun's highlight (half-vector): what makes metal read as metal, the gun's edges too.
             vec3 h = normalize(-u_light_dir - normalize(view));
             float g = max(dot(n, h), 0.0);
@@ -251,6 +262,7 @@ void main() {
             g *= g;
             g *= g;
             glint = sun * u_specular * (g * g) * facing;  // the 32nd power
+#endif
         }
         for (int i = 0; i < u_point_count; ++i) {
             vec3 to_light = u_point_position[i].xyz - v_world;
@@ -263,11 +275,7 @@ void main() {
     if (u_fog.z > 0.5) {
         float dist = length(view);
         float f = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
-        // The sky's haze toward the sun is brighter; the same term lights the horizon there.
-        vec3 d = vec3(view.x, max(view.y, 0.0), view.z) / max(dist, 1e-3);
-        float mu = max(dot(d, -u_light_dir), 0.0);
-        vec3 haze = u_fog_color + u_sun_glow * sun_glow_falloff(mu);
-        rgb = mix(rgb, haze, f);
+        rgb = mix(rgb, v_haze, f);
     }
     o_color = vec4(rgb, u_opaque == 1 ? 1.0 : base.a);
 }
@@ -296,25 +304,29 @@ void main() {}
 // haze at the horizon (the fog's colour, so far geometry melts into it) and
 // clouds drifting on a plane high above.
 const char* const kSkyVertex = R"(#version 300 es
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+out vec3 v_dir;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
+    // The view ray through this corner, near plane to far: affine across the screen, so the
+    // pixels take it interpolated instead of unprojecting each one.
+    vec4 a = u_inverse_view_proj * vec4(p, -1.0, 1.0);
+    vec4 b = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+    v_dir = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_proj;
+in vec3 v_dir;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_bottom;
 uniform vec3 u_sun_to;
 uniform vec3 u_sun_glow;
 uniform vec3 u_sun_disk;
-uniform float u_sun_size;
+uniform vec2 u_sun_edge;  // cosines of the disk's soft edge, outer and inner; 0, 0: no disk
 uniform vec3 u_fog_color;
 uniform float u_haze;
 uniform float u_clouds;
@@ -322,9 +334,7 @@ uniform vec2 u_cloud_offset;
 uniform sampler2D u_cloud_noise;
 out vec4 o_color;
 void main() {
-    vec4 a = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
-    vec4 b = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(v_dir);
     float y = dir.y;
     vec3 c = y >= 0.0 ? mix(u_horizon, u_top, sqrt(y)) : mix(u_horizon, u_bottom, sqrt(-y));
     float mu = max(dot(dir, u_sun_to), 0.0);
@@ -349,7 +359,7 @@ void main() {
     } else {
         c += glow;
     }
-    if (u_sun_size > 0.0) c = mix(c, u_sun_disk, smoothstep(cos(u_sun_size * 1.25), cos(u_sun_size), dot(dir, u_sun_to)));
+    if (u_sun_edge.y > 0.0) c = mix(c, u_sun_disk, smoothstep(u_sun_edge.x, u_sun_edge.y, dot(dir, u_sun_to)));
     o_color = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";

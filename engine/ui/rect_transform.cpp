@@ -56,8 +56,9 @@ UiPlacement placement_of(const GameObject& object) {
     const Canvas* canvas = nullptr;
     for (const GameObject* o = &object; o; o = o->parent()) {
         canvas = nullptr;
-        for (Canvas* c : o->get_components<Canvas>()) {
-            if (c->enabled()) canvas = c;
+        for (const auto& component : o->components()) {
+            auto* c = dynamic_cast<const Canvas*>(component.get());
+            if (c && c->enabled() && !c->is_destroyed()) canvas = c;
         }
         if (canvas) break;
         chain.push_back(o);
@@ -95,10 +96,13 @@ Vec2 RectTransform::position() const {
 void RectTransform::set_position(const Vec2& screen_point) {
     // The pivot sits at the anchors plus anchored_position in the parent's space,
     // so move that offset by the difference measured in the parent's space.
+    // The parent's placement is laid out once: this one's is the parent's with this rectangle in it.
     const GameObject* parent = game_object().parent();
-    const UiPlacement parent_placement =
-        parent && !game_object().get_component<Canvas>() ? placement_of(*parent) : UiPlacement{};
-    const Vec2 now = parent_placement.local_point(position());
+    const bool in_parent = parent && !game_object().get_component<Canvas>();
+    const UiPlacement parent_placement = in_parent ? placement_of(*parent) : UiPlacement{};
+    const Vec2 position =
+        in_parent ? place_child(parent_placement, this, transform()).screen_point({0, 0}) : this->position();
+    const Vec2 now = parent_placement.local_point(position);
     const Vec2 wanted = parent_placement.local_point(screen_point);
     anchored_position += wanted - now;
 }

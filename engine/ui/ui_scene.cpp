@@ -34,19 +34,44 @@ std::vector<Canvas*> UiScene::canvases() const {
     return sorted;
 }
 
+Canvas* UiScene::first_canvas() const {
+    Canvas* first = nullptr;
+    std::vector<size_t> first_at;
+    for (Canvas* c : canvases_) {
+        std::vector<size_t> at = c->game_object().scene_position();
+        if (first && at == first_at) {
+            // Two on one object: the first in its component order.
+            for (Canvas* k : c->game_object().get_components<Canvas>()) {
+                if (k == first) break;
+                if (k == c) {
+                    first = c;
+                    break;
+                }
+            }
+        } else if (!first || at < first_at) {
+            first = c;
+            first_at = std::move(at);
+        }
+    }
+    return first;
+}
+
 std::vector<UiScene::Element> UiScene::elements() const {
     std::vector<Element> out;
     std::function<void(const GameObject&, const UiPlacement&, bool)> visit = [&](const GameObject& o,
                                                                                  const UiPlacement& p,
                                                                                  bool root) {
-        // A canvas nested in another draws as a canvas of its own.
+        // A canvas nested in another draws as a canvas of its own. (Straight over the components:
+        // this runs for every object of every canvas at each touch, and lists of them cost more.)
         if (!root) {
-            for (Canvas* c : o.get_components<Canvas>()) {
-                if (c->enabled()) return;
+            for (const auto& c : o.components()) {
+                auto* canvas = dynamic_cast<const Canvas*>(c.get());
+                if (canvas && !canvas->is_destroyed() && canvas->enabled()) return;
             }
         }
-        for (Graphic* g : o.get_components<Graphic>()) {
-            if (g->is_active_and_enabled()) out.push_back({g, p});
+        for (const auto& c : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && !g->is_destroyed() && g->is_active_and_enabled()) out.push_back({g, p});
         }
         for (const auto& child : o.children()) {
             if (!child->active_in_hierarchy()) continue;

@@ -30,6 +30,8 @@ class UiScene : public OverlayPass {
     std::vector<Element> elements() const;
     // Canvases in drawing order.
     std::vector<Canvas*> canvases() const;
+    // The first enabled canvas in scene order, as a walk of the scene would find it, or nullptr.
+    Canvas* first_canvas() const;
 
     void add(Canvas* c) { canvases_.push_back(c); }
     void remove(Canvas* c) { std::erase(canvases_, c); }

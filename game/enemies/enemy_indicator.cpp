@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_scene.h"
 
 void Enemy_Indicator::reflect(engine::TypeBuilder<Enemy_Indicator>& t) {
     t.field("mainCamera", &Enemy_Indicator::mainCamera)
@@ -72,7 +73,7 @@ Enemy_Indicator::Placement Enemy_Indicator::place(engine::Vec3 p, const engine::
 
 void Enemy_Indicator::start() {
     mainCamera = engine::Camera::main(world());
-    mainCanvas = world().find_object_of_type<engine::Canvas>();
+    mainCanvas = engine::UiScene::of(world()).first_canvas();
     InstainateTargetIcon();
 }
 

@@ -18,6 +18,7 @@
 #include "game/frontend/ads_requests.h"
 #include "game/frontend/hud_settings.h"
 #include "game/frontend/level_loader.h"
+#include "game/frontend/menu_scenery.h"
 #include "game/frontend/pref_controls.h"
 #include "game/mission/keys.h"
 
@@ -130,6 +131,7 @@ void Main::reflect(engine::TypeBuilder<Main>& t) {
 void register_frontend_types() {
     auto& registry = engine::Registry::instance();
     registry.add<Main>("Main");
+    registry.add<Menu_Scenery>("Menu_Scenery");
     registry.add<Pref_Choice>("Pref_Choice");
     registry.add<Pref_Slider>("Pref_Slider");
     registry.add<Hud_Settings>("Hud_Settings");

@@ -5,6 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/mission/keys.h"
+#include "game/player/throwables/counted.h"
+#include "game/player/throwables/rpg.h"
 #include "game/player/weaponselector.h"
 
 void Pickup::reflect(engine::TypeBuilder<Pickup>& t) {
@@ -36,6 +39,15 @@ void TriggerClip::reflect(engine::TypeBuilder<TriggerClip>& t) {
 }
 
 bool TriggerClip::give(weaponselector& inventory) {
+    // A launcher fires the saved rocket count, not its slot's spare: a box of rockets adds to that
+    // count, else the read-out would show rockets the tube never fires.
+    if (weaponNumber >= 0 && static_cast<size_t>(weaponNumber) < inventory.Weapons.size()) {
+        if (const engine::GameObject* slot = inventory.Weapons[static_cast<size_t>(weaponNumber)].get();
+            slot && slot->get_component<RPG>()) {
+            throwables::set_count(*this, keys::RPG_Count,
+                                  throwables::count(*this, keys::RPG_Count, RPG::kDefaultCount) + ammo);
+        }
+    }
     inventory.PickAmmo(weaponNumber, ammo);
     return true;
 }

@@ -124,6 +124,16 @@ void weaponselector::on_disable() {
 }
 
 void weaponselector::show_ammo() {
+    // Through a switch the clip count is still the one of the weapon being put away while the spare
+    // count is already the next one's ("1 / 64", the launcher's rocket over the pistol's rounds): the
+    // label keeps what it showed until the next weapon has been up for a frame and reported its own.
+    const GameObject* in_hands = currentweapon >= 0 && static_cast<size_t>(currentweapon) < Weapons.size()
+                                     ? Weapons[static_cast<size_t>(currentweapon)].get()
+                                     : nullptr;
+    const bool up = in_hands && in_hands->active_self();
+    const bool reported = up && in_hands_last_frame_;
+    in_hands_last_frame_ = up;
+    if (!reported) return;
     const int32_t total = spare(currentweapon);
     if (currentammo == oldAmmo && total == oldTotalAmmo) return;
     oldAmmo = currentammo;

@@ -104,4 +104,6 @@ class weaponselector : public engine::Component {
     // A hide or unhide started for a change of hideweapons and not finished yet:
     // the change is acted on once, not once a frame until the routine ends.
     bool hide_change_running_ = false;
+    // The weapon in the hands was up at the last frame: its own clip count has been reported.
+    bool in_hands_last_frame_ = false;
 };

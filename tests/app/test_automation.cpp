@@ -17,6 +17,7 @@
 #include "engine/nav/nav_world.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/texture.h"
 
 namespace fs = std::filesystem;
 
@@ -211,6 +212,25 @@ TEST_F(RunnerTest, AfterCountsFromTheEndOfASlowAction) {
     EXPECT_NEAR(clock, 3.5, 0.11);
 }
 
+// What the script writes out for itself is marked off (a profile leaves it out of the frame), the
+// actions that play the game are not, and a failed one is marked off as well as a finished one.
+TEST_F(RunnerTest, OnlyTheScriptsOwnOutputIsMarkedOff) {
+    std::vector<std::string> seen;
+    app::ScriptDriver driver;
+    driver.own_output = [&](bool begins) { seen.push_back(begins ? "(" : ")"); };
+    driver.screenshot = [&](const std::string&) { seen.push_back("shot"); };
+    app::ScriptRunner runner(script(R"({"do":"call","component":"Counter","method":"Kill_Count"}
+{"do":"dump","component":"Counter"}
+{"do":"dump_prefs"}
+{"do":"screenshot","file":"x.png"}
+{"do":"set_pref","key":"Cash","int":1}
+{"do":"dump","path":"No/Such"})"),
+                             world, trace.get(), driver);
+    EXPECT_THROW(run(runner), app::ScriptError);
+    EXPECT_EQ(seen, (std::vector<std::string>{"(", ")", "(", ")", "(", "shot", ")", "(", ")"}));
+    EXPECT_EQ(counter->kills, 1);
+}
+
 TEST_F(RunnerTest, RunTimeErrorsNameTheLine) {
     struct Case {
         const char* line;
@@ -239,7 +259,7 @@ TEST_F(RunnerTest, RunTimeErrorsNameTheLine) {
     }
 }
 
-TEST_F(RunnerTest, StickAndLookAreFingersOnTheScreen) {
+TEST_F(RunnerTest, StickLookAndAimAreFingersOnTheScreen) {
     struct Watcher : engine::Component {
         std::vector<std::string> seen;
         void update() override {
@@ -256,14 +276,22 @@ TEST_F(RunnerTest, StickAndLookAreFingersOnTheScreen) {
     // Half pixels, so the positions printed in whole pixels do not hang on rounding.
     driver.look_point = [] { return engine::Vec2(900.5f, 300.5f); };
     app::ScriptRunner runner(script(R"({"do":"stick","x":150,"y":-20,"for":0.3}
-{"do":"look","dx":60,"dy":30,"for":0.3})"),
+{"do":"look","dx":60,"dy":30,"for":0.3}
+{"do":"aim","for":0.2})"),
                              world, trace.get(), driver);
     run(runner);
     // The thumb lands on the stick and pushes it in its first frame, holds three frames (0.3 s)
     // and lets go; then the look's finger lands and drags, where each frame leaves it, to the end.
+    // An aim with no soldier on screen (no level here) is a finger on the look area that stays
+    // put for its time and says it found nobody.
     EXPECT_EQ(w.seen, (std::vector<std::string>{
                           "900001 0 250,80", "900001 2 250,80", "900001 2 250,80", "900001 3 250,80",
-                          "900002 0 900,300", "900002 1 940,320", "900002 1 960,330", "900002 3 960,330"}));
+                          "900002 0 900,300", "900002 1 940,320", "900002 1 960,330", "900002 3 960,330",
+                          "900004 0 900,300", "900004 2 900,300", "900004 3 900,300"}));
+    const auto lines = read_trace(dir.path / "trace.jsonl");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["do"], "aim");
+    EXPECT_EQ(lines.back()["result"], (nlohmann::json{{"on_soldier", false}, {"dragged", {0.0, 0.0}}}));
 }
 
 // Each action takes effect in the frame it is due, in script order: what a dump right after a look
@@ -624,3 +652,53 @@ TEST(ShooterBinary, WindowedRunTakesTheLifecycleThroughSdlsQueue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distinct colours of each row of a screenshot's rectangle (fractions of its size).
+std::vector<size_t> colours_per_row(const engine::Texture& shot, float x0, float x1, float y0, float y1) {
+    std::vector<size_t> rows;
+    for (int y = static_cast<int>(y0 * shot.height); y < static_cast<int>(y1 * shot.height); ++y) {
+        std::vector<uint32_t> seen;
+        for (int x = static_cast<int>(x0 * shot.width); x < static_cast<int>(x1 * shot.width); ++x) {
+            const uint8_t* p = shot.at(x, y);
+            seen.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+        std::sort(seen.begin(), seen.end());
+        rows.push_back(static_cast<size_t>(std::unique(seen.begin(), seen.end()) - seen.begin()));
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The menu's first frame is its panels over a plain curtain; the compound behind them comes after
+// it. --ready-fd tells a benchmark when each happened: the first frame, then nothing left loading
+// (--until-settled ends the run there). A little later the compound shows where the curtain was.
+TEST(ShooterBinary, TheMenusFirstFrameComesBeforeItsSceneryWhichThenShows) {
+    TempDir dir;
+    auto run = [&](const std::string& name, const std::string& how) {
+        const fs::path ready = dir.path / (name + ".ready");
+        const std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + kHungWindowedRun +
+                                std::string(SHOOTER_BINARY) + " --width 320 --height 180 --prefs " +
+                                (dir.path / "p.sqlite").string() + " " + how + " --ready-fd 3 3>" + ready.string() +
+                                " > " + (dir.path / (name + ".out")).string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+        std::ifstream in(ready);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(run("window", "--until-settled --frames 2000"), "first_frame\nsettled\n");
+    EXPECT_EQ(run("first", "--headless --frames 1 --screenshot " + (dir.path / "first.png").string()), "first_frame\n");
+    EXPECT_EQ(run("later", "--headless --frames 60 --screenshot " + (dir.path / "later.png").string()),
+              "first_frame\nsettled\n");
+
+    // Right of the main panel's buttons, above the links, below the banner and the bought options.
+    const std::vector<size_t> first = colours_per_row(engine::load_image(dir.path / "first.png"), 0.36f, 0.8f, 0.45f, 0.85f);
+    const std::vector<size_t> later = colours_per_row(engine::load_image(dir.path / "later.png"), 0.36f, 0.8f, 0.45f, 0.85f);
+    EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](size_t n) { return n == 1; }))
+        << "the curtain is one colour along a row: " << testing::PrintToString(first);
+    EXPECT_GT(*std::max_element(later.begin(), later.end()), 20u) << testing::PrintToString(later);
+}

@@ -229,6 +229,68 @@ TEST_F(SceneManagerTest, AFailedLoadIsDoneAndFailedAndTheOldSceneStays) {
     engine::log::set_console(true);
 }
 
+// A scene file added to the running scene (scenery that comes after the first frame): made over
+// frames out of sight, then placed after what is there; nothing is destroyed and the level's clock
+// goes on. Asked for again after a switch it is dropped, and a bad file fails as a load does.
+TEST_F(SceneManagerTest, AnAddedSceneJoinsTheRunningSceneWithoutASwitch) {
+    scenes().load_scene_now(kMenu);
+    driver.step(3);
+    journal.clear();
+    const double level_clock = world.time().time_since_level_load();
+    SceneLoad added = scenes().add_scene("scenes/game.json");
+    bool hidden_while_made = true;
+    std::vector<float> progress;
+    while (!added.done() && progress.size() < 1000) {
+        driver.step();
+        progress.push_back(added.progress());
+        if (!added.done()) hidden_while_made &= world.find_path("Map") == nullptr;
+    }
+    expect_rising_to_one(progress);
+    EXPECT_GT(progress.size(), 3u) << "made over several frames";
+    EXPECT_TRUE(hidden_while_made);
+    EXPECT_FALSE(added.failed());
+    EXPECT_EQ(scenes().current_scene(), kMenu);
+    EXPECT_THAT(root_names(), ElementsAre("Menu", "Menu_Camera", "Map", "PlayerController"));
+    EXPECT_THAT(journal, ElementsAre("awake PlayerController sees Map/Soldier[1] of 4 roots", "start PlayerController"));
+    EXPECT_GT(world.time().time_since_level_load(), level_clock);
+
+    // Asked for, then a switch now: the addition is dropped, not added to the new scene.
+    SceneLoad late = scenes().add_scene("scenes/game.json");
+    scenes().load_scene_now(kMenu);
+    run(late);
+    EXPECT_TRUE(late.failed());
+    EXPECT_EQ(late.error(), "scenes/game.json: not added: the scene switched before it was made");
+    EXPECT_THAT(root_names(), ElementsAre("Menu", "Menu_Camera"));
+
+    engine::log::set_console(false);
+    engine::log::Capture log;
+    SceneLoad missing = scenes().add_scene("scenes/none.json");
+    run(missing);
+    EXPECT_TRUE(missing.failed());
+    EXPECT_TRUE(log.contains("scene load failed: fixtures/scenes/none.json: no such file"));
+    EXPECT_THAT(root_names(), ElementsAre("Menu", "Menu_Camera"));
+    engine::log::set_console(true);
+}
+
+// A start-up that reads its first scene while it opens the window: the load, and then an
+// addition, are complete when finish_loads returns, whatever the frame budget.
+TEST_F(SceneManagerTest, FinishLoadsCompletesWhatWasAskedForNow) {
+    SceneLoad menu = scenes().load_scene(kMenu);
+    scenes().finish_loads();
+    EXPECT_TRUE(menu.done());
+    EXPECT_EQ(scenes().current_scene(), kMenu);
+    SceneLoad added = scenes().add_scene("scenes/game.json");
+    scenes().finish_loads();
+    EXPECT_TRUE(added.done());
+    EXPECT_FALSE(added.failed());
+    EXPECT_FALSE(scenes().loading());
+    EXPECT_EQ(scenes().current_scene(), kMenu);
+    EXPECT_THAT(root_names(), ElementsAre("Menu", "Menu_Camera", "Map", "PlayerController"));
+    // The budget given before still holds for the frames after.
+    SceneLoad game = scenes().load_scene(kGame);
+    EXPECT_GT(run(game).size(), 3u);
+}
+
 TEST_F(SceneManagerTest, WaitingForTheReaderMakesEveryRunSwitchAtTheSameFrame) {
     auto frames_of_run = [] {
         engine::World other;

@@ -208,3 +208,55 @@ TEST(Lifecycle, FindsActiveObjectsByNameTagAndType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tag lists follow every way an object gains, loses or hides a tag; many destroyed objects
+// leave holes that are filled without losing or reordering the rest.
+TEST(Lifecycle, TaggedObjectsFollowRetagsDestructionAndActivation) {
+    World world;
+    std::vector<GameObject*> soldiers;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = world.create_object("soldier" + std::to_string(i));
+        o.set_tag("Enemy");
+        soldiers.push_back(&o);
+    }
+    GameObject& squad = world.create_object("squad");
+    GameObject& child = world.create_object("child", &squad);
+    child.set_tag("Enemy");
+    EXPECT_EQ(world.find_objects_with_tag("Enemy").size(), 41u);
+
+    // Every other soldier killed: the survivors keep their order.
+    std::vector<GameObject*> survivors;
+    for (size_t i = 0; i < soldiers.size(); ++i) {
+        if (i % 2 == 0 || i > 30) {
+            world.destroy(*soldiers[i]);
+        } else {
+            survivors.push_back(soldiers[i]);
+        }
+    }
+    world.step(0.1f);
+    survivors.push_back(&child);
+    EXPECT_EQ(world.find_objects_with_tag("Enemy"), survivors);
+
+    survivors.front()->set_tag("Untagged");  // a dead soldier's body stops counting
+    survivors.erase(survivors.begin());
+    squad.set_active(false);  // a child of a hidden object is hidden too
+    survivors.pop_back();
+    EXPECT_EQ(world.find_objects_with_tag("Enemy"), survivors);
+    EXPECT_EQ(world.find_with_tag("Enemy"), survivors.front());
+    squad.set_active(true);
+    world.destroy(squad);  // a tagged child goes with its parent
+    world.step(0.1f);
+    EXPECT_EQ(world.find_objects_with_tag("Enemy"), survivors);
+
+    GameObject& copy = world.instantiate(*survivors.back());  // a copy takes the tag
+    survivors.push_back(&copy);
+    EXPECT_EQ(world.find_objects_with_tag("Enemy"), survivors);
+    EXPECT_EQ(world.find_with_tag("Player"), nullptr);
+    EXPECT_EQ(world.find_objects_with_tag("Untagged").size(), 1u) << "the one retagged";
+    world.unload_scene();
+    EXPECT_TRUE(world.find_objects_with_tag("Enemy").empty());
+}
+
+}  // namespace

@@ -301,9 +301,12 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
 // Level 2 won by playing it with the M44-SNIPER: a few steps out of the start's cover bring the tower
 // sniper into view through the gap in its rail; aimed shots take him and then the rocket soldier at
 // his sandbags; a walk north opens the gate's sandbags, where the wave's shotgunner takes cover, and
-// the wave's rifleman is shot where he stops beside the player. Only drags, the stick and the HUD's
-// buttons: no call reaches a soldier. The drags were measured with the look sensitivities at 0.5 and
-// without touch aim assist (which would slow them over a soldier).
+// the wave's rifleman is shot wherever he stops near the player. Only drags, the stick and the HUD's
+// buttons: no call reaches a soldier. The walks and turns are measured (look sensitivities at 0.5,
+// no touch aim assist, which would slow a drag over a soldier); each shot is aimed from the screen,
+// dragging onto the soldier it shows nearest the crosshair (or his mark while he hides) and firing
+// once the crosshair is on him, as a player does: where a soldier's navigation takes him differs
+// between machines (their maths libraries round differently), so no measured drag finds him on all.
 TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
     const GameRun run = run_game("fight2", R"(
 {"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
@@ -318,9 +321,11 @@ TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
 {"do":"look","dx":-97.1,"dy":10.8,"for":0.5}
 {"do":"look","dx":0,"dy":0,"for":0.3}
 {"do":"tap","path":"Canvas/HUD/Controls/Aim","after":0.5}
-{"do":"press","path":"Canvas/HUD/Controls/Fire","after":0.5}
+{"do":"aim","for":20,"after":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
-{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"aim","for":20,"after":1.3}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
 {"do":"dump","path":"Levels/Level_2/Enemy","after":0.5}
 {"do":"tap","path":"Canvas/HUD/Controls/Aim"}
@@ -333,9 +338,11 @@ TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
 {"do":"look","dx":-117.5,"dy":-4.7,"for":0.5}
 {"do":"look","dx":0,"dy":0,"for":0.3}
 {"do":"tap","path":"Canvas/HUD/Controls/Aim","after":0.5}
-{"do":"press","path":"Canvas/HUD/Controls/Fire","after":0.3}
+{"do":"aim","for":20,"after":0.3}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
-{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"aim","for":20,"after":1.3}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
 {"do":"dump","path":"Levels/Level_2/Enemy[1]","after":0.5}
 {"do":"tap","path":"Canvas/HUD/Controls/Aim"}
@@ -346,21 +353,26 @@ TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
 {"do":"look","dx":-137.5,"dy":-1.8,"for":0.5}
 {"do":"look","dx":0,"dy":0,"for":0.3}
 {"do":"tap","path":"Canvas/HUD/Controls/Aim","after":0.5}
-{"do":"press","path":"Canvas/HUD/Controls/Fire","after":8.0}
+{"do":"aim","for":20,"after":8.0}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
-{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"aim","for":20,"after":1.3}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
 {"do":"dump","path":"Levels/Level_2/Enemy[3]","after":0.5}
 {"do":"tap","path":"Canvas/HUD/Controls/Aim"}
 {"do":"look","dx":266.2,"dy":-10.0,"for":0.5}
 {"do":"look","dx":0,"dy":0,"for":0.3}
 {"do":"tap","path":"Canvas/HUD/Controls/Aim","after":9.5}
-{"do":"press","path":"Canvas/HUD/Controls/Fire","after":0.5}
+{"do":"aim","for":20,"after":0.5}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
-{"do":"press","path":"Canvas/HUD/Controls/Fire","after":1.3}
+{"do":"aim","for":20,"after":1.3}
+{"do":"press","path":"Canvas/HUD/Controls/Fire"}
 {"do":"release","path":"Canvas/HUD/Controls/Fire","after":0.2}
 {"do":"dump","path":"Levels/Level_2/Enemy[2]","after":0.5}
 {"do":"dump","component":"Game_Controller"}
+{"do":"dump","path":"Player/PlayerController/Head/Main_Camera/Weapon_Root/M44-SNIPER"}
 {"do":"dump","path":"Canvas/Level_Complete_Panel","after":8.5}
 {"do":"quit"}
 )", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
@@ -374,7 +386,15 @@ TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
-    ASSERT_EQ(dumps.size(), 6u) << run.output;
+    ASSERT_EQ(dumps.size(), 7u) << run.output;
+    // Every round went off with the crosshair settled on a soldier.
+    int aims = 0;
+    for (const json& line : run.trace) {
+        if (line["type"] != "action" || line["do"] != "aim") continue;
+        ++aims;
+        EXPECT_TRUE(line["result"]["on_soldier"].get<bool>()) << "the aim of line " << line["line"];
+    }
+    EXPECT_EQ(aims, 8);
     const char* const soldiers[] = {"the tower sniper", "the rocket soldier", "the wave's shotgunner",
                                     "the wave's rifleman"};
     for (size_t k = 0; k < 4; ++k) {
@@ -385,7 +405,8 @@ TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
     EXPECT_EQ(mission["Total_No_ofEnemies"], 4);
     EXPECT_EQ(mission["Total_EKilled"], 4);
     EXPECT_FALSE(mission["GF_Chk"].get<bool>()) << "the player lived";
-    EXPECT_TRUE(dumps[5]["active"].get<bool>()) << "the completion panel";
+    EXPECT_TRUE(dumps[5]["active"].get<bool>()) << "the sniper rifle still in the hands";
+    EXPECT_TRUE(dumps[6]["active"].get<bool>()) << "the completion panel";
     const std::vector<json> unlocks = run.writes("Unlocked_Levels");
     ASSERT_EQ(unlocks.size(), 1u);
     EXPECT_EQ(unlocks[0]["value"], 2);
@@ -794,7 +815,7 @@ double distance_xz(const json& a, const json& b) {
 // leaves, the blast stands where it struck, and the player, inside its radius, loses the fixed 12.
 TEST(GameSceneExplosives, TheLauncherIsSwitchedToAndItsRocketBurstsIntoABlast) {
     const GameRun run = run_game("rocket", R"(
-{"do":"dump","path":"Canvas/HUD/Stats/Ammo","at":0.5}
+{"do":"dump","path":"Canvas/HUD/Stats/Ammo","at":0.7}
 {"do":"tap","path":"Canvas/HUD/Controls/Switch"}
 {"do":"look","dx":0,"dy":-60,"for":0.5,"after":1.0}
 {"do":"look","dx":0,"dy":0,"for":0.3}
@@ -813,7 +834,7 @@ TEST(GameSceneExplosives, TheLauncherIsSwitchedToAndItsRocketBurstsIntoABlast) {
     EXPECT_EQ(run.faults(), std::vector<std::string>{});
     const std::vector<json> dumps = run.dumps();
     ASSERT_EQ(dumps.size(), 7u) << run.output;
-    EXPECT_EQ(label(dumps[0]), "10 / 0") << "the pistol first";
+    EXPECT_EQ(label(dumps[0]), "8 / 64") << "the pistol first: its clip and its spare rounds";
     EXPECT_EQ(label(dumps[1]), "1 / 1") << "the launcher: one in the tube, one to reload";
 
     // One write, as the rocket left: after the press, before the rocket was seen flying.

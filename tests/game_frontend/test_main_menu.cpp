@@ -1,15 +1,18 @@
 // The main menu on the real menu scene: which panel each control and the back
 // key lead to, the unlock rule, the level description, the switches and their
 // saved keys, the first-run dimming and cash, the bought options, the links,
-// quitting, and a level started from the weapons panel.
+// quitting, a level started from the weapons panel, and the scenery that comes after the
+// first frame.
 #include <gmock/gmock.h>
 
 #include "engine/anim/animator.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "game/frontend/menu_scenery.h"
 #include "game/mission/game_controller.h"
 #include "menu_scene.h"
 
@@ -487,3 +490,84 @@ TEST(MainMenu, EveryPanelsControlsAreOnScreenAndClearOfEachOtherAtEveryAspect) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scenery of a menu scene: its loader, the view it switches on and the curtain it fades.
+struct Scenery {
+    Menu_Scenery& loader;
+    engine::Camera& view;
+    engine::Image& curtain;
+    explicit Scenery(MenuScene& menu)
+        : loader(*menu.at("Scenery").get_component<Menu_Scenery>()),
+          view(*menu.at("Menu_Camera").get_component<engine::Camera>()),
+          curtain(*menu.at("Canvas/Curtain").get_component<engine::Image>()) {}
+    bool in(MenuScene& menu) const { return menu.world.find_path("Map/Storage") && menu.world.find_path("Environment"); }
+};
+
+}  // namespace
+
+// The first frame is the panels over the curtain, and they answer at once: the compound is still
+// being made (a few objects a frame here) while the player taps through the panels. Then the view
+// is switched on, and the curtain fades on the real clock and goes.
+TEST(MainMenu, ThePanelsAnswerBeforeTheSceneryWhichThenFadesIn) {
+    MenuScene menu(later_run);
+    Scenery scenery(menu);
+    engine::Content::of(menu.world).scenes().set_units_per_frame(40);
+    EXPECT_FALSE(scenery.in(menu));
+    EXPECT_FALSE(scenery.view.enabled());
+    EXPECT_TRUE(menu.shown("Canvas/Curtain"));
+    EXPECT_EQ(scenery.curtain.drawn_color().a, 1.0f);
+
+    menu.tap(kMainPanel + "Play");
+    EXPECT_EQ(menu.shown_panels(), std::vector<int>({2}));
+    menu.tap("Canvas/Mission_Panel/Mission_1");
+    EXPECT_EQ(menu.shown_panels(), std::vector<int>({3}));
+    menu.back_key();
+    menu.back_key();
+    EXPECT_EQ(menu.shown_panels(), std::vector<int>({1}));
+    EXPECT_FALSE(scenery.in(menu)) << "the scenery should still be on its way for this test to mean anything";
+    EXPECT_FALSE(scenery.view.enabled());
+
+    // Time stopped does not hold the curtain: it fades on the real clock.
+    menu.world.set_time_scale(0);
+    int frames = 0;
+    while (!scenery.in(menu) && frames < 1000) {
+        menu.driver.step();
+        ++frames;
+    }
+    ASSERT_TRUE(scenery.in(menu));
+    EXPECT_GT(frames, 3);
+    EXPECT_TRUE(scenery.view.enabled()) << "switched on in the frame the scenery came";
+    EXPECT_EQ(scenery.curtain.drawn_color().a, 1.0f);
+    menu.driver.step(2);
+    const float fading = scenery.curtain.drawn_color().a;
+    EXPECT_GT(fading, 0.0f);
+    EXPECT_LT(fading, 1.0f);
+    menu.driver.step(static_cast<int>(scenery.loader.Fade * 60) + 1);
+    EXPECT_FALSE(menu.shown("Canvas/Curtain"));
+    EXPECT_EQ(scenery.loader.stage(), Menu_Scenery::Stage::Done);
+    EXPECT_EQ(menu.shown_panels(), std::vector<int>({1}));
+}
+
+// A scenery that cannot be read leaves the menu on its curtain, usable, with the file named.
+TEST(MainMenu, AMissingSceneryLeavesTheMenuOnItsCurtain) {
+    MenuScene menu(later_run);
+    engine::log::set_console(false);
+    engine::log::Capture log;
+    engine::GameObject& other = menu.world.create_object("Other_Scenery");
+    auto& loader = other.add_component<Menu_Scenery>();
+    loader.Scene = "scenes/none.json";
+    engine::Camera& view = menu.world.create_object("Other_View").add_component<engine::Camera>();
+    view.set_enabled(false);
+    loader.View = &view;
+    loader.Curtain = &Scenery(menu).curtain;
+    menu.driver.step(60);
+    EXPECT_TRUE(loader.load().failed());
+    EXPECT_TRUE(log.contains("scenes/none.json: no such file")) << testing::PrintToString(log.lines());
+    EXPECT_FALSE(view.enabled());
+    EXPECT_EQ(loader.stage(), Menu_Scenery::Stage::Loading);
+    menu.tap(kMainPanel + "Settings");
+    EXPECT_EQ(menu.shown_panels(), std::vector<int>({4}));
+    engine::log::set_console(true);
+}

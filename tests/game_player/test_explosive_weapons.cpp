@@ -94,6 +94,25 @@ TEST(Launcher, WithNoSavedCountItFiresTwoRocketsWritingEachAsItLeaves) {
     EXPECT_TRUE(s.slot->active_self());  // still in the hands
 }
 
+// The tube sits below the eyes and its pose tilts it down; the rocket still leaves toward what the
+// crosshair is on, here a wall 20 m ahead, not along the tube into the ground.
+TEST(Launcher, ARocketLeavesTowardWhatTheCrosshairIsOn) {
+    WeaponScene s;
+    RPG& w = launcher(s);
+    dress_launcher(s, w);
+    w.projectilePos->transform().set_local_position(Vec3(0.25f, -0.35f, 0.6f));
+    w.projectilePos->transform().set_local_rotation(glm::angleAxis(glm::radians(12.0f), Vec3(1, 0, 0)));
+    const Vec3 eye = s.camera->transform().position();
+    s.box("Wall", eye + s.camera->transform().forward() * 20.0f, Vec3(10, 10, 0.5f));
+    s.steps(2);
+    tap_fire(s);
+    GameObject* rocket = s.world.find("Flying_Rocket");
+    ASSERT_NE(rocket, nullptr);
+    const Vec3 from = rocket->transform().position();
+    const Vec3 want = glm::normalize(eye + s.camera->transform().forward() * 20.0f - from);
+    EXPECT_GT(glm::dot(rocket->transform().forward(), want), 0.9999f);
+}
+
 TEST(Launcher, ARocketTakenFromTheStoreElsewhereIsNotFired) {
     WeaponScene s;
     s.prefs.set_int(keys::RPG_Count, 1);

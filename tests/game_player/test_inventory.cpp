@@ -22,6 +22,12 @@ class SlotProbe : public engine::Component {
   public:
     std::vector<std::string> heard;
     int32_t last_ammo = -1;
+    // A weapon's clip, reported to the inventory at every frame while it is up, as the weapons do.
+    weaponselector* inventory = nullptr;
+    int32_t clip = -1;
+    void update() override {
+        if (inventory && clip >= 0) inventory->currentammo = clip;
+    }
     void doRetract() { note("doRetract"); }
     void doNormal() { note("doNormal"); }
     void pickAmmo(int32_t spare) {
@@ -301,6 +307,39 @@ TEST(Inventory, TheAmmunitionLabelAndPickups) {
     inv.UpdateCurrentWeaponAmmo(-1);
     scene.run(0.05);
     EXPECT_EQ(scene.ammo->text, "");
+}
+
+// The weapon being put away reports its clip until it is gone and the next one reports its own a
+// frame after it is up: the label never pairs one weapon's clip with the other's spare rounds.
+TEST(Inventory, TheAmmunitionLabelNeverMixesTwoWeaponsThroughASwitch) {
+    InventoryScene scene;
+    scene.equip("M-1911");
+    scene.equip("MRO-A Launcher");
+    scene.build();
+    weaponselector& inv = *scene.inventory;
+    inv.WeaponsAmmo[0] = 64;
+    inv.WeaponsAmmo[22] = 3;
+    scene.probes[0]->inventory = scene.probes[22]->inventory = &inv;
+    scene.probes[0]->clip = 8;
+    scene.probes[22]->clip = 1;
+    scene.run(2.05);  // past the first switch gate
+    ASSERT_EQ(scene.active(), std::vector<int>{0});
+    EXPECT_EQ(scene.ammo->text, "8 / 64");
+
+    std::vector<std::string> shown;
+    auto watch = [&](double seconds) {
+        for (double t = 0; t < seconds - 1e-6; t += 0.05) {
+            scene.run(0.05);
+            if (shown.empty() || shown.back() != scene.ammo->text) shown.push_back(scene.ammo->text);
+        }
+    };
+    inv.Switch_Weapon();
+    watch(1.0);
+    ASSERT_EQ(scene.active(), std::vector<int>{22});
+    inv.Switch_Weapon();  // within the switch interval: it waits for it
+    watch(2.5);
+    ASSERT_EQ(scene.active(), std::vector<int>{0});
+    EXPECT_EQ(shown, (std::vector<std::string>{"8 / 64", "1 / 3", "8 / 64"}));
 }
 
 TEST(Inventory, TheHudSwitchButtonGoesThroughTheInstance) {

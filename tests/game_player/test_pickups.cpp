@@ -4,7 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
+#include "game/mission/keys.h"
 #include "game/player/pickups.h"
+#include "game/player/throwables/rpg.h"
 #include "player_scene.h"
 
 using namespace test;
@@ -71,6 +73,32 @@ TEST(Pickups, WalkingIntoOneAddsItsContentsAndRemovesIt) {
             if (o.get_component<Pickup>()) ++left;
         });
         EXPECT_EQ(left, 0) << "the pickup is gone";
+    }
+}
+
+// A launcher fires the saved rocket count; a box of rockets for its slot adds to that count (the
+// slot's spare alone is only a figure on the read-out), and a box for a rifle leaves it alone.
+TEST(Pickups, ABoxOfRocketsAddsToTheSavedRocketCount) {
+    struct Case {
+        int saved;  // -1: never written, the launcher's default two
+        int slot;   // 2 holds the launcher
+        int expected;
+    };
+    for (const Case c : {Case{-1, 2, 6}, Case{1, 2, 5}, Case{1, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.saved) + " saved, box for slot " + std::to_string(c.slot));
+        PlayerScene scene;
+        if (c.saved >= 0) scene.prefs.set_int(keys::RPG_Count, c.saved);
+        scene.ground();
+        scene.build();
+        weaponselector& inventory = scene.add_inventory({"M-1911", "SMG", "RPG-80"});
+        inventory.Weapons[2]->add_component<RPG>();
+        scene.steps(5);
+        auto& box = pickup<TriggerClip>(scene, "Rockets");
+        box.weaponNumber = c.slot;
+        box.ammo = 4;
+        walk_forward(scene, 1.5f);
+        EXPECT_EQ(inventory.WeaponsAmmo[static_cast<size_t>(c.slot)], 4);
+        EXPECT_EQ(scene.prefs.get_int(keys::RPG_Count, RPG::kDefaultCount), c.expected);
     }
 }
 

@@ -66,6 +66,36 @@ TEST(Primitives, MirroredPlacementKeepsTheFrontsOutside) {
     EXPECT_NEAR(merged.bounds.max.x, 1, 1e-5f);
 }
 
+// The cut is as deep on every edge of a long thin part, and the shape still closes outward.
+TEST(Primitives, ABevelledBoxKeepsItsSizeAndCutsEveryEdgeAlike) {
+    const Vec3 size{0.03f, 0.04f, 0.2f};
+    const Mesh m = engine::primitives::bevelled_box(size, 0.004f);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(m.bounds.min[k], -size[k] / 2, 1e-6f) << "axis " << k;
+        EXPECT_NEAR(m.bounds.max[k], size[k] / 2, 1e-6f) << "axis " << k;
+    }
+    expect_outward(m, "bevelled box");
+    EXPECT_EQ(m.triangle_count(), 6u * 2 + 12u * 2 + 8u);
+    // Every chamfer's corners lie 0.004 in from both faces it joins.
+    int chamfer_corners = 0;
+    for (const engine::MeshVertex& v : m.vertices) {
+        int leaning = 0;
+        for (int k = 0; k < 3; ++k) leaning += std::abs(v.normal[k]) > 0.1f;
+        if (leaning != 2) continue;
+        ++chamfer_corners;
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(v.normal[k]) < 0.1f) continue;
+            const float in = size[k] / 2 - std::abs(v.position[k]);
+            EXPECT_TRUE(std::abs(in) < 1e-6f || std::abs(in - 0.004f) < 1e-6f) << "axis " << k << " in " << in;
+        }
+    }
+    EXPECT_EQ(chamfer_corners, 12 * 4);
+    // Deeper than the part allows, the cut stops short of crossing: still a closed outward shape.
+    const Mesh deep = engine::primitives::bevelled_box({0.01f, 1, 1}, 0.2f);
+    EXPECT_NEAR(deep.bounds.max.x, 0.005f, 1e-6f);
+    expect_outward(deep, "deep bevel");
+}
+
 struct ContentFolder : ::testing::Test {
     std::filesystem::path root =
         std::filesystem::temp_directory_path() /
@@ -121,6 +151,18 @@ TEST_F(ContentFolder, MeshFromPartsIsPlacedAndTinted) {
     EXPECT_EQ(post->vertices.back().color, 0xFFFFFFFFu);
 }
 
+TEST_F(ContentFolder, ABevelledPartIsPlacedTurnedAndSizedLikeAPlainOne) {
+    write("m/slide.json", R"({"parts": [{"primitive": "box", "position": [0, 1, 0], "rotation": [0, 90, 0],
+        "scale": [0.2, 0.1, 1], "bevel": 0.02, "color": [0, 1, 0]}]})");
+    auto slide = assets.get<Mesh>("m/slide.json");
+    // Turned a quarter about Y: its length lies along X.
+    EXPECT_NEAR(slide->bounds.max.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(slide->bounds.max.z, 0.1f, 1e-5f);
+    EXPECT_NEAR(slide->bounds.min.y, 0.95f, 1e-5f);
+    EXPECT_EQ(slide->triangle_count(), 44u);
+    EXPECT_EQ(slide->vertices.front().color, engine::pack_color({0, 1, 0, 1}));
+}
+
 TEST_F(ContentFolder, RawTrianglesKeepTheFileWinding) {
     // One triangle facing -Z, clockwise seen from there.
     write("m/tri.json", R"({"vertices": [[0, 0, 0], [0, 1, 0], [1, 0, 0]], "triangles": [0, 1, 2]})");
@@ -162,6 +204,12 @@ TEST_F(ContentFolder, BadContentNamesTheFileAndTheField) {
                "capsule, cone, plane"},
         {"mesh", "m/h.json", R"({"parts": [{"primitive": "box", "position": [0, 1]}]})",
          dir + "/h.json: parts[0]: field \"position\": expected an array of 3 numbers"},
+        {"mesh", "m/r.json", R"({"parts": [{"primitive": "sphere", "bevel": 0.1}]})",
+         dir + "/r.json: parts[0]: field \"bevel\": only a \"box\" is bevelled"},
+        {"mesh", "m/s.json", R"({"parts": [{"primitive": "box", "bevel": -1}]})",
+         dir + "/s.json: parts[0]: field \"bevel\": expected a depth of 0 or more"},
+        {"mesh", "m/t.json", R"({"parts": [{"primitive": "box", "scale": [1, 0, 1], "bevel": 0.1}]})",
+         dir + "/t.json: parts[0]: field \"bevel\": needs a positive \"scale\""},
         {"mesh", "m/i.json", R"({"vertices": [[0, 0, 0]], "triangles": [0, 0, 3]})",
          dir + "/i.json: field \"triangles\": entry 2 is not a vertex index below 1"},
         {"mesh", "m/j.json", R"({})",

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/render/gl.h"
+#include "engine/render/gpu_resources.h"
 #include "tests/render/render_fixture.h"
 
 using engine::Color;
@@ -137,6 +138,25 @@ TEST_F(Look, ASoftwareRasteriserFiltersNoSlants) {
     EXPECT_GT(engine::quality_settings(engine::RenderQuality::High).anisotropy, 1.0f);
 }
 
+// Low reads one mipmap per lookup (bilinear), half of what trilinear reads, and leaves out the
+// sun's glint: the weak phone's pixel cost; the higher qualities blend two and glint.
+TEST_F(Look, LowQualityFiltersFromTheNearestMipmapOnlyAndSkipsTheGlint) {
+    auto min_filter = [](bool blend_mips) {
+        const GLuint id = engine::upload_texture(engine::Texture(8, 8, {1, 1, 1, 1}), 1, blend_mips);
+        GLint filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        glDeleteTextures(1, &id);
+        return filter;
+    };
+    EXPECT_EQ(min_filter(false), GL_LINEAR_MIPMAP_NEAREST);
+    EXPECT_EQ(min_filter(true), GL_LINEAR_MIPMAP_LINEAR);
+    for (auto q : {engine::RenderQuality::Low, engine::RenderQuality::Medium, engine::RenderQuality::High}) {
+        const bool low = q == engine::RenderQuality::Low;
+        EXPECT_EQ(engine::quality_settings(q).blend_mips, !low) << static_cast<int>(q);
+        EXPECT_EQ(engine::quality_settings(q).specular, !low) << static_cast<int>(q);
+    }
+}
+
 TEST_F(Look, DistantGroundMeltsIntoTheSkyAtTheHorizon) {
     engine::Camera& cam = camera({0, 1.5f, 0});
     cam.clear_flags = engine::ClearFlags::Sky;
@@ -162,6 +182,46 @@ TEST_F(Look, DistantGroundMeltsIntoTheSkyAtTheHorizon) {
     EXPECT_GT(top.b - top.r, 0.3f) << "high up the sky keeps its own blue: " << test::describe(top);
     const auto [clear_sky, clear_ground] = across(false);
     EXPECT_FALSE(test::near_color(clear_sky, clear_ground, 0.1f)) << "without fog the ground's edge shows";
+}
+
+// The haze's colour is worked out at the vertices: on ground in cells like the land's, the far
+// ground toward the sun wears the sun's glow and meets the sky there, and away from the sun it
+// takes the plain fog colour, at every quality.
+TEST_F(Look, TheFarGroundTowardTheSunWearsItsGlowAndMeetsTheSky) {
+    engine::Camera& cam = camera({0, 1.5f, 0});
+    cam.clear_flags = engine::ClearFlags::Sky;
+    auto& look = world.create_object("Look").add_component<engine::RenderSettings>();
+    look.fog = true;
+    look.fog_color = {0.55f, 0.55f, 0.52f, 1};
+    look.fog_start = 5;
+    look.fog_end = 60;
+    const Vec3 to_sun = glm::normalize(Vec3{0.05f, 0.06f, 1});
+    engine::GameObject& sun = world.create_object("Sun");
+    sun.add_component<engine::Light>().intensity = 1;
+    sun.transform().set_rotation(engine::look_rotation(-to_sun));
+    const auto ground = material({0.3f, 0.5f, 0.2f, 1}, true);
+    for (int i = -15; i < 15; ++i) {
+        for (int j = -15; j < 15; ++j) {
+            shape("Cell", "plane", {i * 30.0f + 15, 0, j * 30.0f + 15}, ground, true)
+                .transform()
+                .set_local_scale({30, 1, 30});
+        }
+    }
+    for (auto q : {engine::RenderQuality::Low, engine::RenderQuality::High}) {
+        SCOPED_TRACE(static_cast<int>(q));
+        renderer = std::make_unique<engine::Renderer>(q);
+        const auto across = [&](const Vec3& heading) {
+            cam.transform().set_rotation(engine::look_rotation(heading));
+            const engine::Texture t = frame();
+            return std::make_pair(pixel(t, kWidth / 2, kHeight / 2 - 3), pixel(t, kWidth / 2, kHeight / 2 + 3));
+        };
+        const auto [sky, far_ground] = across({0, 0, 1});
+        EXPECT_TRUE(test::near_color(sky, far_ground, 0.05f))
+            << "sky " << test::describe(sky) << " against far ground " << test::describe(far_ground);
+        EXPECT_GT(far_ground.r, look.fog_color.r + 0.1f) << "the sun's glow: " << test::describe(far_ground);
+        const auto [away_sky, away_ground] = across({0, 0, -1});
+        EXPECT_TRUE(test::near_color(away_ground, look.fog_color, 0.03f)) << test::describe(away_ground);
+    }
 }
 
 TEST_F(Look, TheSkyShowsTheSunDiskAndClouds) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/ui_scene.h"
 #include "tests/ui/ui_fixture.h"
 
 using engine::Vec2;
@@ -176,6 +177,30 @@ TEST(RectLayout, NestedPivotsRotationAndMovingByScreenPoint) {
     engine::GameObject& group = world.create_object("Group", &root);
     auto& child = ui.rect(group, "Child", {0, 0}, {0, 0}, {10, 10}, {0, 0});
     EXPECT_EQ(child.screen_rect().min, (Vec2{0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// The first canvas is the one a walk of the scene meets first, whatever order they were enabled in.
+TEST(CanvasLookup, FirstCanvasIsInSceneOrder) {
+    engine::World world;
+    test::UiBuilder ui{world};
+    engine::GameObject& menu = world.create_object("menu");
+    engine::GameObject& hud_holder = world.create_object("hud", &menu);
+    hud_holder.set_active(false);
+    auto& hud = hud_holder.add_component<engine::Canvas>();
+    auto& overlay = ui.canvas({1280, 720}, 0.5f, "overlay");
+    engine::UiScene& scene = engine::UiScene::of(world);
+    EXPECT_EQ(scene.first_canvas(), &overlay) << "a canvas under an inactive object is none";
+    hud_holder.set_active(true);  // enabled last, but first in the scene
+    EXPECT_EQ(scene.first_canvas(), &hud);
+    auto& second = hud_holder.add_component<engine::Canvas>();
+    EXPECT_EQ(scene.first_canvas(), &hud) << "two on one object: the first component";
+    hud.set_enabled(false);
+    EXPECT_EQ(scene.first_canvas(), &second);
+    EXPECT_EQ(scene.first_canvas(), world.find_object_of_type<engine::Canvas>());
 }
 
 }  // namespace

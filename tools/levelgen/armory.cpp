@@ -261,7 +261,9 @@ void add_catalogue_models(Obj& display) {
         m.yaw(90);
         if (item.model == "grenade") m.scale({3, 3, 3});
         if (item.model == "c40" || item.model == "molotov") m.scale({2.2, 2.2, 2.2});
-        m.comp("MeshRenderer", renderer(model_mesh(item.model)));
+        J model = renderer(model_mesh(item.model));
+        model["material"] = kGunMaterial;  // the finish the player's own weapons have
+        m.comp("MeshRenderer", model);
         display.child(std::move(m));
     }
 }

@@ -362,10 +362,10 @@ Obj build_canvas() {
     hud_root.child(controls());
     J marks = J::object();
     J style = J::object();
-    style["on_screen"] = "builtin/ring";
+    style["on_screen"] = hud::kEnemyMarker;
     style["off_screen"] = "builtin/circle";
-    style["color"] = color(1, 0.25, 0.18, 0.9);
-    style["size"] = vec2(18, 18);
+    style["color"] = color(1, 0.25, 0.18, 0.95);
+    style["size"] = vec2(20, 20);
     style["lift"] = 0.03;
     style["keep_clear"] = 0.075;
     marks["styles"] = J::array({std::move(style)});
@@ -434,6 +434,7 @@ void add_hud_assets(Files& files) {
 
     files.add_bytes(hud::kBloodScreen, blood_screen_png());
     files.add_bytes(hud::kHitMark, hit_mark_png());
+    files.add_bytes(hud::kEnemyMarker, enemy_marker_png());
     files.add_bytes(kPainTexture, pain_vignette_png());
 }
 

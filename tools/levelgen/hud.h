@@ -32,6 +32,7 @@ inline const char* const kLoadingScreen = "Canvas/Loading_Screen";
 inline const char* const kLoadingBar = "Canvas/Loading_Screen/Bar";
 inline const char* const kBloodScreen = "sprites/blood_screen.png";
 inline const char* const kHitMark = "sprites/hit_mark.png";
+inline const char* const kEnemyMarker = "sprites/enemy_marker.png";
 inline const char* const kDamageMarks = "Canvas/HUD/Damage_Marks";
 }  // namespace hud
 

@@ -22,7 +22,8 @@ const Look kTimber = wood(0.55, 0.41, 0.26);
 const Look kDarkTimber = wood(0.42, 0.3, 0.19);
 const Look kShade = plain(0.13, 0.13, 0.14);
 // Window panes a shot can hit: the glass impact.
-const Look kGlass = plain(0.16, 0.2, 0.24, "glass");
+// Lit in linear light, darker panes read as black holes: these take the sky's blue-grey.
+const Look kGlass = plain(0.34, 0.41, 0.48, "glass");
 
 std::string n(const std::string& base, int i) {
     return base + "_" + std::to_string(i);
@@ -205,8 +206,8 @@ Obj storage_area() {
     const Look shed_metal = metal(0.52, 0.57, 0.5);
     s.child(block("Warehouse_A", {-38, 4, -28}, {26, 8, 14}, shed_metal));
     s.child(block("Warehouse_A_Roof", {-38, 8.15, -28}, {27, 0.3, 15}, metal(0.38, 0.4, 0.37), Nav::None));
-    s.child(deco("Warehouse_A_Door_1", {-44, 2.8, -35.02}, {5, 5.6, 0.05}, plain(0.32, 0.35, 0.31)));
-    s.child(deco("Warehouse_A_Door_2", {-32, 2.8, -35.02}, {5, 5.6, 0.05}, plain(0.32, 0.35, 0.31)));
+    s.child(deco("Warehouse_A_Door_1", {-44, 2.8, -35.02}, {5, 5.6, 0.05}, metal(0.5, 0.55, 0.48)));
+    s.child(deco("Warehouse_A_Door_2", {-32, 2.8, -35.02}, {5, 5.6, 0.05}, metal(0.5, 0.55, 0.48)));
     s.child(deco("Warehouse_A_Sign", {-38, 6.8, -35.04}, {8, 1.0, 0.05}, plain(0.8, 0.75, 0.2)));
     // A water trough against the warehouse: a concrete rim round the water a shot splashes.
     s.child(block("Water_Trough", {-47, 0.35, -36.1}, {3.2, 0.7, 1.1}, concrete(0.6, 0.6, 0.57)));
@@ -291,13 +292,21 @@ Obj barracks(const std::string& name, double x, double z) {
     b.layer("Ground").pos({x, 0, z});
     b.child(block("Walls", {0, 2, 0}, {24, 4, 8}, concrete(0.74, 0.69, 0.6)));
     b.child(block("Roof", {0, 4.12, 0}, {25, 0.25, 9}, metal(0.36, 0.3, 0.26), Nav::None));
-    b.child(deco("Ridge", {0, 4.4, 0}, {25, 0.3, 3}, plain(0.3, 0.25, 0.22)));
+    b.child(deco("Ridge", {0, 4.4, 0}, {25, 0.3, 3}, metal(0.4, 0.33, 0.28)));
     for (int i = 0; i < 5; ++i) {
         const double wx = -9.6 + i * 4.8;
         b.child(block(n("Window_S", i), {wx, 2.4, -4.03}, {1.6, 1.1, 0.06}, kGlass, Nav::None));
         b.child(block(n("Window_N", i), {wx, 2.4, 4.03}, {1.6, 1.1, 0.06}, kGlass, Nav::None));
+        // Sill, lintel and a middle bar: the pane reads as a window, not a hole in the wall.
+        for (double side : {-1.0, 1.0}) {
+            const std::string f = side < 0 ? "_S" : "_N";
+            b.child(deco(n("Sill" + f, i), {wx, 1.8, side * 4.07}, {1.9, 0.1, 0.16}, kWallCap));
+            b.child(deco(n("Lintel" + f, i), {wx, 3.0, side * 4.05}, {1.9, 0.14, 0.1}, kWallCap));
+            b.child(deco(n("Bar" + f, i), {wx, 2.4, side * 4.065}, {0.07, 1.1, 0.03}, kDarkTimber));
+        }
     }
-    b.child(deco("Door", {-12.02, 1.1, 0}, {0.05, 2.2, 1.2}, plain(0.35, 0.25, 0.18)));
+    b.child(deco("Door", {-12.02, 1.1, 0}, {0.05, 2.2, 1.2}, wood(0.5, 0.36, 0.24)));
+    b.child(deco("Door_Frame", {-12.01, 1.15, 0}, {0.04, 2.32, 1.36}, kDarkTimber));
     b.child(block("Step", {-12.6, 0.1, 0}, {1.2, 0.2, 2}, kSlab, Nav::Walk));
     return b;
 }

@@ -20,6 +20,7 @@ const char* const kPulseClip = "anim/ui/pulse.clip.json";
 const char* const kPulseAnimator = "anim/ui/pulse.animator.json";
 const char* const kUnlockedClip = "anim/ui/level_unlocked.clip.json";
 const char* const kUnlockedAnimator = "anim/ui/level_unlocked.animator.json";
+const char* const kCurtainSprite = "sprites/menu_curtain.json";
 
 const J kWhite = color(1, 1, 1, 0.95);
 const J kGold = color(0.93, 0.78, 0.3);
@@ -456,7 +457,8 @@ Obj menu_camera() {
     camera["shadow_distance"] = 180;  // the whole compound from afar: the quality's reach would end before it
     Obj c("Menu_Camera");
     c.tag("MainCamera").pos({-62, 26, -78}).rot({16, 38, 0});
-    c.comp("Camera", camera).comp("AudioListener");
+    // Off until the scenery is in: the menu's first frame draws only the panels over the curtain.
+    c.comp("Camera", camera, false).comp("AudioListener");
     Obj display("Weapon_Display");
     display.pos({0.5, -0.1, 1.9}).rot({-16, 0, 0});
     // The catalogue's preview models: the armory shows the item on show, the menu the first.
@@ -488,21 +490,34 @@ J scenery(J object) {
 
 }  // namespace
 
-J build_menu_scene() {
+// What the first frame does without: the light and sky, and the compound.
+J build_menu_scenery() {
     J map = build_map().json();
     bake_occlusion(map);  // while the props' colliders are there to block the sky
     map = scenery(std::move(map));
     map.erase("active");
+    return J{{"objects", J::array({build_environment().json(), map})}};
+}
+
+J build_menu_scene() {
     J objects = J::array();
-    objects.push_back(build_environment().json());
-    objects.push_back(map);
     objects.push_back(menu_camera().json());
+    J scenery = J::object();
+    scenery["Scene"] = menu::kScenery;
+    scenery["View"] = "Menu_Camera";
+    scenery["Curtain"] = std::string(menu::kCanvas) + "/Curtain";
+    objects.push_back(Obj("Scenery").comp("Menu_Scenery", scenery).json());
     objects.push_back(menu_controller().json());
     objects.push_back(ads_setup().json());
     // The purchase integration lives on across scenes from the first menu on.
     objects.push_back(Obj("Integration_Manager").comp("Integration_Manager").json());
     Obj canvas(menu::kCanvas);
     canvas.layer("UI").comp("Canvas");
+    // Behind everything until the scenery has come: the view's sky over its sand, blurred.
+    J curtain = J::object();
+    curtain["sprite"] = kCurtainSprite;
+    curtain["raycast_target"] = false;
+    canvas.child(Obj("Curtain").comp("RectTransform", ui::stretch()).comp("Image", curtain));
     // A shade over the left of the view, so the menu reads over the compound.
     J shade = J::object();
     shade["color"] = color(0, 0, 0, 0.35);
@@ -535,7 +550,14 @@ void add_menu_assets(Files& files) {
     };
     files.add(kPulseAnimator, one_state(kPulseClip));
     files.add(kUnlockedAnimator, one_state(kUnlockedClip));
+    J gradient = J::object();
+    gradient["procedural"] = "gradient";
+    gradient["size"] = 64;
+    gradient["color_a"] = color(0.58, 0.66, 0.75);
+    gradient["color_b"] = color(0.71, 0.63, 0.49);
+    files.add(kCurtainSprite, J{{"texture", gradient}});
     files.add(menu::kScene, build_menu_scene());
+    files.add(menu::kScenery, build_menu_scenery());
 }
 
 }  // namespace levelgen

@@ -1,5 +1,7 @@
 #include "tools/levelgen/meshes.h"
 
+#include "tools/levelgen/gun_models.h"
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -16,6 +18,12 @@ Model& Model::part(const std::string& primitive, const V3& position, const V3& s
     p["scale"] = vec(scale);
     p["color"] = colour;
     parts_.push_back(std::move(p));
+    return *this;
+}
+
+Model& Model::block(const V3& position, const V3& size, const J& colour, double bevel, const V3& rotation) {
+    part("box", position, size, colour, rotation);
+    if (bevel > 0) parts_.back()["bevel"] = num(bevel);
     return *this;
 }
 
@@ -44,92 +52,6 @@ const J kSkin = color(0.82, 0.64, 0.5);
 const J kCloth = color(1, 1, 1);
 const J kClothDark = color(0.62, 0.62, 0.6);
 const J kStrap = color(0.22, 0.22, 0.2);
-
-Model pistol() {
-    Model m;
-    m.part("box", {0, 0.035, 0.04}, {0.034, 0.036, 0.19}, kGunMetal)
-        .part("box", {0, 0.006, 0.03}, {0.031, 0.026, 0.16}, kBlack)
-        .part("box", {0, -0.048, -0.028}, {0.03, 0.1, 0.045}, kBlack, {14, 0, 0})
-        .part("box", {0, -0.012, 0.02}, {0.008, 0.03, 0.05}, kBlack)
-        .part("box", {0, 0.056, 0.125}, {0.006, 0.008, 0.01}, kSteel);
-    return m;
-}
-
-Model smg() {
-    Model m;
-    m.part("box", {0, 0.02, 0.06}, {0.05, 0.075, 0.32}, kGunMetal)
-        .tube({0, 0.03, 0.29}, 0.026, 0.14, kBlack)
-        .part("box", {0, -0.095, 0.11}, {0.03, 0.17, 0.042}, kBlack, {-8, 0, 0})
-        .part("box", {0, -0.055, -0.035}, {0.034, 0.1, 0.045}, kBlack, {14, 0, 0})
-        .part("box", {0, 0.005, -0.18}, {0.028, 0.05, 0.18}, kBlack)
-        .part("box", {0, 0.065, 0.05}, {0.012, 0.018, 0.2}, kSteel);
-    return m;
-}
-
-Model rifle(bool wooden) {
-    const J furniture = wooden ? kWoodStock : kBlack;
-    Model m;
-    m.part("box", {0, 0.02, 0.05}, {0.056, 0.085, 0.42}, kGunMetal)
-        .part("box", {0, 0.025, 0.37}, {0.06, 0.065, 0.26}, furniture)
-        .tube({0, 0.032, 0.6}, 0.022, 0.22, kBlack)
-        .part("box", {0, 0.045, 0.7}, {0.012, 0.05, 0.012}, kBlack)
-        .part("box", {0, -0.1, 0.13}, {0.032, 0.17, 0.065}, wooden ? kGunMetal : kBlack,
-              {wooden ? -18.0 : -6.0, 0, 0})
-        .part("box", {0, -0.06, -0.04}, {0.036, 0.11, 0.048}, kBlack, {14, 0, 0})
-        .part("box", {0, -0.005, -0.27}, {0.05, 0.11, 0.26}, furniture)
-        .part("box", {0, 0.075, 0.08}, {0.03, 0.02, 0.3}, kSteel);
-    return m;
-}
-
-Model sniper() {
-    Model m;
-    m.part("box", {0, 0.02, 0.04}, {0.052, 0.075, 0.42}, kGunMetal)
-        .tube({0, 0.03, 0.56}, 0.026, 0.62, kBlack)
-        .tube({0, 0.115, 0.07}, 0.048, 0.34, kBlack)
-        .tube({0, 0.115, 0.255}, 0.062, 0.05, kBlack)
-        .part("box", {0, 0.075, 0.0}, {0.02, 0.04, 0.03}, kSteel)
-        .part("box", {0, 0.075, 0.14}, {0.02, 0.04, 0.03}, kSteel)
-        .part("box", {0, -0.075, 0.09}, {0.03, 0.08, 0.07}, kBlack)
-        .part("box", {0, -0.06, -0.06}, {0.036, 0.11, 0.048}, kBlack, {14, 0, 0})
-        .part("box", {0, -0.01, -0.31}, {0.05, 0.13, 0.32}, kOlive);
-    return m;
-}
-
-Model shotgun() {
-    Model m;
-    m.part("box", {0, 0.02, 0.04}, {0.056, 0.075, 0.3}, kGunMetal)
-        .tube({0, 0.04, 0.42}, 0.03, 0.5, kGunMetal)
-        .tube({0, 0.0, 0.38}, 0.03, 0.42, kBlack)
-        .part("box", {0, -0.005, 0.33}, {0.05, 0.05, 0.17}, kWoodStock)
-        .part("box", {0, -0.055, -0.06}, {0.036, 0.1, 0.048}, kWoodStock, {14, 0, 0})
-        .part("box", {0, -0.015, -0.27}, {0.05, 0.11, 0.3}, kWoodStock);
-    return m;
-}
-
-Model machine_gun() {
-    Model m;
-    m.part("box", {0, 0.03, 0.05}, {0.08, 0.11, 0.46}, kGunMetal)
-        .tube({0, 0.04, 0.5}, 0.056, 0.52, kBlack)
-        .tube({0, 0.04, 0.8}, 0.024, 0.12, kBlack)
-        .part("box", {-0.07, -0.06, 0.1}, {0.08, 0.11, 0.13}, kOlive)
-        .part("box", {0, 0.11, 0.05}, {0.03, 0.05, 0.16}, kBlack)
-        .part("box", {0, -0.07, -0.06}, {0.04, 0.12, 0.05}, kBlack, {14, 0, 0})
-        .part("box", {0, 0.0, -0.3}, {0.06, 0.12, 0.28}, kBlack)
-        .part("box", {-0.04, -0.12, 0.62}, {0.012, 0.22, 0.012}, kSteel, {20, 0, 20})
-        .part("box", {0.04, -0.12, 0.62}, {0.012, 0.22, 0.012}, kSteel, {20, 0, -20});
-    return m;
-}
-
-Model revolver() {
-    Model m;
-    m.tube({0, 0.04, 0.1}, 0.024, 0.2, kSteel)
-        .part("box", {0, 0.035, 0.0}, {0.03, 0.04, 0.06}, kSteel)
-        .tube({0, 0.03, 0.0}, 0.05, 0.05, kGunMetal)
-        .part("box", {0, -0.045, -0.045}, {0.028, 0.09, 0.04}, kWoodStock, {18, 0, 0})
-        .part("box", {0, -0.005, -0.005}, {0.006, 0.025, 0.035}, kBlack)
-        .part("box", {0, 0.058, 0.19}, {0.005, 0.01, 0.008}, kSteel);
-    return m;
-}
 
 Model crossbow() {
     const J limb = color(0.25, 0.22, 0.18);
@@ -187,18 +109,6 @@ Model energy() {
     return m;
 }
 
-Model launcher() {
-    Model m;
-    m.tube({0, 0.07, 0.12}, 0.09, 0.95, kOlive)
-        .part("cone", {0, 0.07, 0.72}, {0.13, 0.24, 0.13}, kSteel, {90, 0, 0})
-        .tube({0, 0.07, 0.62}, 0.075, 0.08, kGunMetal)
-        .tube({0, 0.07, -0.37}, 0.11, 0.06, kGunMetal)
-        .part("box", {0, -0.03, 0.0}, {0.035, 0.12, 0.05}, kBlack, {10, 0, 0})
-        .part("box", {0, -0.03, 0.2}, {0.035, 0.1, 0.04}, kBlack)
-        .part("box", {-0.06, 0.13, 0.15}, {0.02, 0.05, 0.08}, kBlack);
-    return m;
-}
-
 Model remote_bomb() {
     Model m;
     m.part("box", {0, 0, 0.05}, {0.17, 0.06, 0.24}, kTan)
@@ -216,14 +126,6 @@ Model fire_bomb() {
         .part("cylinder", {0, 0.11, 0.05}, {0.032, 0.07, 0.032}, color(0.25, 0.45, 0.2))
         .part("sphere", {0, 0.16, 0.05}, {0.05, 0.06, 0.05}, color(0.9, 0.85, 0.75))
         .part("sphere", {0, 0.2, 0.05}, {0.03, 0.05, 0.03}, color(1, 0.55, 0.1));
-    return m;
-}
-
-Model hand_grenade() {
-    Model m;
-    m.part("sphere", {0, 0, 0}, {0.075, 0.09, 0.075}, color(0.24, 0.3, 0.18))
-        .part("box", {0.015, 0.05, 0}, {0.015, 0.04, 0.02}, kSteel)
-        .part("box", {0.03, 0.02, 0}, {0.008, 0.06, 0.015}, kSteel);
     return m;
 }
 
@@ -332,8 +234,10 @@ Model crate() {
 
 Model ammo_box() {
     Model m;
-    m.part("box", {0, 0.22, 0}, {0.9, 0.44, 0.5}, kOlive)
-        .part("box", {0, 0.45, 0}, {0.92, 0.04, 0.52}, color(0.25, 0.28, 0.18))
+    // Light olive: painted steel's texture and the pickup's tint darken it again.
+    const J paint = color(0.46, 0.5, 0.33), lid = color(0.4, 0.44, 0.28);
+    m.block({0, 0.22, 0}, {0.9, 0.44, 0.5}, paint, 0.02)
+        .block({0, 0.45, 0}, {0.92, 0.04, 0.52}, lid, 0.01)
         .part("box", {0, 0.49, 0}, {0.2, 0.03, 0.05}, kStrap)
         .part("box", {0.25, 0.22, 0.252}, {0.22, 0.08, 0.01}, color(0.85, 0.75, 0.2));
     return m;
@@ -438,16 +342,16 @@ using Maker = std::function<Model()>;
 
 const std::map<std::string, Maker>& weapon_makers() {
     static const std::map<std::string, Maker> makers = {
-        {"pistol", pistol},
-        {"smg", smg},
-        {"rifle", [] { return rifle(false); }},
-        {"ak", [] { return rifle(true); }},
-        {"sniper", sniper},
-        {"shotgun", shotgun},
-        {"mg", machine_gun},
-        {"launcher", launcher},
+        {"pistol", guns::pistol},
+        {"smg", guns::smg},
+        {"rifle", guns::rifle},
+        {"ak", guns::ak},
+        {"sniper", guns::sniper},
+        {"shotgun", guns::shotgun},
+        {"mg", guns::machine_gun},
+        {"launcher", guns::launcher},
         {"c40", remote_bomb},
-        {"revolver", revolver},
+        {"revolver", guns::revolver},
         {"crossbow", crossbow},
         {"flamer", flamer},
         {"minigun", minigun_body},
@@ -464,7 +368,7 @@ const std::map<std::string, Maker>& weapon_makers() {
 const std::map<std::string, Maker>& soldier_makers() {
     static const std::map<std::string, Maker> makers = {
         {"torso", torso}, {"head", head}, {"upper_arm", upper_arm},  {"forearm", forearm},
-        {"thigh", thigh}, {"shin", shin}, {"grenade", hand_grenade},
+        {"thigh", thigh}, {"shin", shin}, {"grenade", guns::hand_grenade},
     };
     return makers;
 }
@@ -484,6 +388,9 @@ std::string soldier_mesh(const std::string& part) {
 void add_models(Files& files) {
     for (const auto& [kind, make] : weapon_makers()) files.add(weapon_mesh(kind), make().json());
     for (const auto& [part, make] : soldier_makers()) files.add(soldier_mesh(part), make().json());
+    J gun = J::object();
+    gun["specular"] = num(0.5);
+    files.add(kGunMaterial, gun);
     files.add(mesh::kCrate, crate().json());
     files.add(mesh::kAmmoBox, ammo_box().json());
     files.add(mesh::kDrum, drum().json());

@@ -13,6 +13,9 @@ class Model {
   public:
     Model& part(const std::string& primitive, const V3& position, const V3& scale, const J& colour,
                 const V3& rotation = {});
+    // A box whose edges are cut `bevel` deep (in metres, whatever its proportions): the cut
+    // faces catch the light, so small parts read as made, not as blocks.
+    Model& block(const V3& position, const V3& size, const J& colour, double bevel, const V3& rotation = {});
     // A cylinder lying along +Z (barrels, tubes), `diameter` across.
     Model& tube(const V3& center, double diameter, double length, const J& colour);
     J json() const;
@@ -36,6 +39,10 @@ inline const char* const kLadder = "meshes/props/ladder.json";  // 5.9 m, rails 
 inline const char* const kLamp = "meshes/props/lamp_post.json";
 inline const char* const kContainerDoors = "meshes/props/container_doors.json";
 }  // namespace mesh
+
+// The material the player's weapons are drawn with: their parts' own colours, and a
+// sharper glint of the sun than painted surfaces (steel reads as steel by it).
+inline const char* const kGunMaterial = "materials/weapons/gun.json";
 
 // The player's weapon models by kind, and the soldier's parts and guns.
 std::string weapon_mesh(const std::string& kind);

@@ -21,7 +21,7 @@ std::vector<Level> mission_1_levels() {
         // Level 4: up from the south wall past the storage shed. A patrol by the yard's drums, a
         // shotgunner behind the field's sandbags, a roaming rifleman, a sniper on the south-east
         // tower; then three from the gate, a rocket soldier among them behind the gate's sandbags.
-        {{0, 0, -56},
+        {{4, 0, -56},  // clear of the shed's back wall, which from x = 0 filled half the first view
          0,
          {{"Rifle", {8, 0, -34}, 90, "Hide", 5},
           {"Shotgun", {-4, 0, -30}, 180, "Sit", 0, "Cover_1"},

@@ -45,7 +45,7 @@ Obj pickup(const std::string& name, const PickupPlace& place) {
             clip["ammo"] = place.rounds;
             p.comp("TriggerClip", clip);
             p.child(Obj("Model").scale({0.8, 0.8, 0.8}).comp(
-                "MeshRenderer", renderer(mesh::kAmmoBox, mat::kSteel, color(0.42, 0.48, 0.3))));
+                "MeshRenderer", renderer(mesh::kAmmoBox, mat::kSteel, color(0.85, 0.9, 0.75))));
             break;
         }
         case PickupPlace::Weapon: {

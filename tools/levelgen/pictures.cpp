@@ -36,14 +36,14 @@ double noise(double x, double y, uint32_t seed) {
 }
 
 template <class Pixel>
-std::string png(Pixel pixel) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+std::string png(Pixel pixel, int size = kSize) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             // -1 .. 1 across, so the corners lie beyond 1.
-            const double u = (x + 0.5) / kSize * 2 - 1, v = (y + 0.5) / kSize * 2 - 1;
+            const double u = (x + 0.5) / size * 2 - 1, v = (y + 0.5) / size * 2 - 1;
             const auto [r, g, b, a] = pixel(u, v);
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * kSize + x) * 4];
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * size + x) * 4];
             for (int k = 0; k < 4; ++k) {
                 const double c = k == 0 ? r : k == 1 ? g : k == 2 ? b : a;
                 p[k] = static_cast<uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255));
@@ -52,11 +52,11 @@ std::string png(Pixel pixel) {
     }
     std::string out;
     stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
+        [](void* context, void* data, int bytes) {
             static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<size_t>(size));
+                                                       static_cast<size_t>(bytes));
         },
-        &out, kSize, kSize, 4, rgba.data(), kSize * 4);
+        &out, size, size, 4, rgba.data(), size * 4);
     return out;
 }
 
@@ -75,6 +75,20 @@ std::string hit_mark_png() {
         const double a = width <= 0 ? 0 : 1 - smoothstep(width * 0.5, width, std::abs(d - 2.2));
         return Rgba{0.95, 0.12, 0.08, a};
     });
+}
+
+std::string enemy_marker_png() {
+    return png(
+        [](double u, double v) {
+            // A white ring (the marker's colour tints it) inside a dark rim that keeps it apart
+            // from bright sand and sky alike.
+            const double d = std::sqrt(u * u + v * v);
+            const double ring = 1 - smoothstep(0.11, 0.16, std::abs(d - 0.66));
+            const double rim = 1 - smoothstep(0.2, 0.3, std::abs(d - 0.66));
+            const double white = ring;
+            return Rgba{white, white, white, std::max(ring, rim * 0.7)};
+        },
+        64);
 }
 
 std::string pain_vignette_png() {

@@ -11,5 +11,7 @@ std::string pain_vignette_png();
 std::string blood_screen_png();
 // A red arc, thick in the middle and thin at its ends, pointing up: a damage-direction mark.
 std::string hit_mark_png();
+// A white ring in a dark rim, small (a HUD marker 18 px across): an enemy's marker, tinted by its style.
+std::string enemy_marker_png();
 
 }  // namespace levelgen

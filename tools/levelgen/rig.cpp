@@ -41,7 +41,7 @@ Obj slot_object(const Slot& slot) {
     s.layer("Weapon").inactive().pos(hold.position);
     J model = J::object();
     model["mesh"] = weapon_mesh(slot.kind);
-    model["material"] = "builtin/default";
+    model["material"] = kGunMaterial;
     s.child(Obj("Model").layer("Weapon").comp("MeshRenderer", model));
     if (weapon_spec(slot.item)) {
         dress_weapon_slot(s, slot.item, slot.kind, hold.position, hold.muzzle);

@@ -351,7 +351,7 @@ namespace {
 J mesh_renderer(const std::string& mesh, const J& tint = J()) {
     J r = J::object();
     r["mesh"] = mesh;
-    r["material"] = "builtin/default";
+    r["material"] = kGunMaterial;
     if (!tint.is_null()) r["color"] = tint;
     return r;
 }
@@ -585,6 +585,13 @@ Obj build_grenade_hand() {
     player["clip"] = kThrowClip;
     Obj hand("Hand");
     hand.layer("Weapon").pos({-0.15, -0.25, 0.3}).scale({0.07, 0.06, 0.1}).comp("MeshRenderer", skin);
+    // The grenade sits on the fist, fuze and spoon up, and goes where the throw takes the hand;
+    // its scale undoes the fist's.
+    J grenade = J::object();
+    grenade["mesh"] = soldier_mesh("grenade");
+    grenade["material"] = kGunMaterial;
+    hand.child(Obj("Held_Grenade").layer("Weapon").pos({0, 0.75, 0.1}).scale({1 / 0.07, 1 / 0.06, 1 / 0.1})
+                   .comp("MeshRenderer", grenade));
     Obj g("Grenade_Hand");
     g.layer("Weapon").inactive().comp("ClipPlayer", player);
     g.child(std::move(hand));
@@ -622,12 +629,20 @@ void add_weapon_assets(Files& files) {
         files.add(kStrikeClip, c.json());
     }
     {
-        Pose low, up, thrown;
+        // Raised beside the head (not into the eye), then forward; the held grenade is on the fist
+        // until the hand lets it go (the throw's "ejectdelay", 0.55 s), then out of sight below it.
+        const V3 on_fist{0, 0.75, 0.1}, gone{0, -6, 0};
+        Pose low, up, thrown, released, back;
         low.position["Hand"] = {-0.15, -0.3, 0.25};
-        up.position["Hand"] = {-0.1, 0.05, 0.15};
-        thrown.position["Hand"] = {-0.05, -0.05, 0.5};
+        up.position["Hand"] = {-0.16, -0.02, 0.28};
+        thrown.position["Hand"] = {-0.06, -0.06, 0.5};
+        released.position["Hand"] = thrown.position["Hand"];
+        back.position["Hand"] = low.position["Hand"];
+        low.position["Hand/Held_Grenade"] = up.position["Hand/Held_Grenade"] = on_fist;
+        thrown.position["Hand/Held_Grenade"] = on_fist;
+        released.position["Hand/Held_Grenade"] = back.position["Hand/Held_Grenade"] = gone;
         ClipBuilder c("throw", 0.9, false);
-        c.key(0, low).key(0.35, up).key(0.55, thrown).key(0.9, low);
+        c.key(0, low).key(0.35, up).key(0.54, thrown).key(0.56, released).key(0.9, back);
         files.add(kThrowClip, c.json());
     }
     for (const Surface& s : surfaces()) files.add(impact_template(s.name), impact(s));

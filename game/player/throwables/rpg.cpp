@@ -4,9 +4,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 #include "game/mission/keys.h"
 #include "game/player/throwables/counted.h"
 #include "game/player/throwables/projectiles.h"
+#include "game/player/weapons/raycastfire.h"
 #include "game/player/weaponselector.h"
 
 void RPG::reflect(engine::TypeBuilder<RPG>& t) {
@@ -59,7 +61,7 @@ void RPG::shoot() {
     } else {
         engine::GameObject* from = projectilePos.get();
         const engine::Transform& at = from ? from->transform() : transform();
-        engine::GameObject& flying = world().instantiate(projectile->root(), at.position(), at.rotation());
+        engine::GameObject& flying = world().instantiate(projectile->root(), at.position(), aimed(at));
         throwables::ignore_player(flying, player.get());
         // Upgrades bought in the armory: a harder hit, and a rocket that flies on longer.
         if (auto* r = flying.get_component<::rocket>()) {
@@ -68,6 +70,23 @@ void RPG::shoot() {
         }
     }
     throwables::use_one(*this, keys::RPG_Count, kDefaultCount);
+}
+
+// The tube sits low at the shoulder and its pose tilts it: the rocket leaves toward what the
+// crosshair is on (what the camera's hit ray meets first), not along the tube, or it would
+// ground itself short of a target in the middle of the screen.
+engine::Quat RPG::aimed(const engine::Transform& launch) const {
+    const auto* resolver = weaponfirer.get();
+    if (!resolver) return launch.rotation();
+    const engine::Transform& eye = resolver->transform();
+    constexpr float kReach = 300;
+    const auto hit =
+        world().extension<engine::PhysicsWorld>().raycast(eye.position(), eye.forward(), kReach, resolver->mask);
+    const engine::Vec3 target = hit ? hit->point : eye.position() + eye.forward() * kReach;
+    const engine::Vec3 way = target - launch.position();
+    // A target closer than the tube's mouth (a wall in the face): along the view.
+    if (glm::dot(way, eye.forward()) < 0.5f) return engine::look_rotation(eye.forward(), eye.up());
+    return engine::look_rotation(glm::normalize(way), eye.up());
 }
 
 void RPG::after_shot() {

@@ -3,7 +3,7 @@
 // frame whose rounds are the saved "RPG_Count" (both launchers share it), read
 // at every use and written down by one as each rocket leaves. A rocket sits
 // visibly in the tube while one is left; each shot kicks the camera and
-// launches the flying rocket from `projectilePos`. Empty, it plays the empty
+// launches the flying rocket from `projectilePos` toward what the crosshair is on. Empty, it plays the empty
 // click and stays carried.
 #include "engine/content/asset.h"
 #include "engine/core/template.h"
@@ -34,4 +34,5 @@ class RPG : public genericShooter {
   private:
     int32_t saved() const;
     void show_rocket(bool shown);
+    engine::Quat aimed(const engine::Transform& launch) const;
 };
