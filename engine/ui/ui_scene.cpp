@@ -34,12 +34,26 @@ std::vector<Canvas*> UiScene::canvases() const {
     return sorted;
 }
 
+namespace {
+
+bool outlives_scenes(const GameObject& o) {
+    const GameObject* root = &o;
+    while (root->parent()) root = root->parent();
+    return root->persistent();
+}
+
+}  // namespace
+
 Canvas* UiScene::first_canvas() const {
     Canvas* first = nullptr;
+    bool first_outlives = false;
     std::vector<size_t> first_at;
     for (Canvas* c : canvases_) {
+        const bool outlives = outlives_scenes(c->game_object());
         std::vector<size_t> at = c->game_object().scene_position();
-        if (first && at == first_at) {
+        if (first && outlives != first_outlives) {
+            if (outlives) continue;
+        } else if (first && at == first_at) {
             // Two on one object: the first in its component order.
             for (Canvas* k : c->game_object().get_components<Canvas>()) {
                 if (k == first) break;
@@ -48,10 +62,13 @@ Canvas* UiScene::first_canvas() const {
                     break;
                 }
             }
-        } else if (!first || at < first_at) {
-            first = c;
-            first_at = std::move(at);
+            continue;
+        } else if (first && !(at < first_at)) {
+            continue;
         }
+        first = c;
+        first_outlives = outlives;
+        first_at = std::move(at);
     }
     return first;
 }

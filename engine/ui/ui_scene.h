@@ -30,7 +30,9 @@ class UiScene : public OverlayPass {
     std::vector<Element> elements() const;
     // Canvases in drawing order.
     std::vector<Canvas*> canvases() const;
-    // The first enabled canvas in scene order, as a walk of the scene would find it, or nullptr.
+    // The scene's first enabled canvas in scene order, as a walk of the scene would find it, or
+    // nullptr. A canvas that outlives scenes (the ad service's cover, drawn over every screen) is
+    // nobody's HUD: it is taken only when the scene has none of its own.
     Canvas* first_canvas() const;
 
     void add(Canvas* c) { canvases_.push_back(c); }

@@ -619,6 +619,26 @@ TEST(GameScene, TheEndOfALevelShowsABannerAndAnInterstitial) {
     fs::remove_all(run.dir);
 }
 
+// A level entered from the menu has the services' canvas (kept from the menu, drawn over every
+// screen) before its own HUD: the tank's marker goes on the HUD, under the pause and end panels.
+TEST(GameScene, AVehiclesMarkerIsOnTheHudNotOnTheServicesCanvas) {
+    const GameRun run = run_game("vehicle-marker", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":1.0}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_5"}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+{"do":"dump","path":"Canvas/Tank: OTI icon","after":0.5}
+{"do":"quit"}
+)", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
+{"do":"set_pref","key":"Unlocked_Levels","int":4}
+)");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.faults(), std::vector<std::string>{});
+    EXPECT_EQ(scene_loads(run), (std::vector<int>{0, 1}));
+    EXPECT_EQ(run.dumps().size(), 1u);
+    fs::remove_all(run.dir);
+}
+
 // YES of the exit confirmation ends the process cleanly at once: exit code 0, nothing of the
 // script after it runs, and every key written before it is in the store when it opens again.
 TEST(GameScene, TheExitConfirmationQuitsAndKeepsWhatWasSaved) {

@@ -203,4 +203,21 @@ TEST(CanvasLookup, FirstCanvasIsInSceneOrder) {
     EXPECT_EQ(scene.first_canvas(), world.find_object_of_type<engine::Canvas>());
 }
 
+// A service's canvas kept across scene loads is made first and drawn over every screen; markers
+// put on it would float over the pause and end panels. The scene's own canvas is the first.
+TEST(CanvasLookup, ACanvasThatOutlivesScenesIsTakenOnlyWhenTheSceneHasNone) {
+    engine::World world;
+    engine::GameObject& services = world.create_object("services");
+    engine::GameObject& cover = world.create_object("cover", &services);
+    auto& service_canvas = cover.add_component<engine::Canvas>();
+    world.mark_persistent(cover);
+    engine::UiScene& scene = engine::UiScene::of(world);
+    EXPECT_EQ(scene.first_canvas(), &service_canvas) << "the only canvas there is";
+    engine::GameObject& hud_holder = world.create_object("hud");
+    auto& hud = hud_holder.add_component<engine::Canvas>();
+    EXPECT_EQ(scene.first_canvas(), &hud);
+    world.unload_scene();
+    EXPECT_EQ(scene.first_canvas(), &service_canvas) << "the next scene, before its own canvas exists";
+}
+
 }  // namespace
