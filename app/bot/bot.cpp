@@ -301,7 +301,7 @@ bool Player::shop() {
     return false;
 }
 
-void Player::finish_try(bool won, const View& v, const std::string& panel) {
+void Player::finish_try(bool won, const View& v) {
     LevelResult r;
     r.index = level_;
     r.won = won;
@@ -310,18 +310,27 @@ void Player::finish_try(bool won, const View& v, const std::string& panel) {
     r.health = std::max(v.health, 0);
     r.shots = shots_;
     r.on_target = on_target_;
-    r.cash = text_of(world_, panel + "/Box/Balance");
-    std::fprintf(options_.report, "level %d: %s try %d, %.1f s, health %d%%, %d shots, %d on target, %s\n",
-                 level_ + 1, won ? "won" : "lost", tries_, r.seconds, r.health, r.shots, r.on_target,
-                 r.cash.c_str());
+    ending_ = r;
+    playing_ = false;
+}
+
+void Player::report_try(const std::string& panel) {
+    if (!ending_) return;
+    LevelResult r = *ending_;
+    ending_.reset();
+    // The panel reads "BALANCE   1400": the figure is what follows the last space.
+    const std::string balance = text_of(world_, panel + "/Box/Balance");
+    const size_t figure = balance.find_last_of(' ');
+    if (figure != std::string::npos && figure + 1 < balance.size()) r.cash = std::atoi(balance.c_str() + figure + 1);
+    std::fprintf(options_.report, "level %d: %s try %d, %.1f s, health %d%%, %d shots, %d on target, cash %d\n",
+                 r.index + 1, r.won ? "won" : "lost", r.tries, r.seconds, r.health, r.shots, r.on_target, r.cash);
     std::fflush(options_.report);
-    if (won || tries_ >= options_.tries) {
+    if (r.won || r.tries >= options_.tries) {
         results_.push_back(r);
         ++level_;
         tries_ = 0;
-        if (!won) level_ = options_.last_level + 1;  // given up: the campaign ends here
+        if (!r.won) level_ = options_.last_level + 1;  // given up: the campaign ends here
     }
-    playing_ = false;
 }
 
 bool Player::ended(const View& v) {
@@ -331,11 +340,12 @@ bool Player::ended(const View& v) {
     release_all();
     const std::string panel = won ? "Canvas/Level_Complete_Panel" : "Canvas/Level_Failed_Panel";
     if (playing_) {
-        finish_try(won, v, panel);
+        finish_try(won, v);
         ended_at_ = now_;
     }
     // A moment for the figures, as a person reads them; then on.
     if (now_ - ended_at_ < 1.5 || now_ - last_tap_ < kTapPause) return true;
+    report_try(panel);
     if (level_ > options_.last_level) {
         finished_ = true;
     } else if (won) {
@@ -378,7 +388,8 @@ void Player::level(const View& v, float dt) {
     if (world_.time().time - try_start_ > options_.try_seconds) {
         // Too long: leave the try through the pause panel and count it lost.
         release_all();
-        finish_try(false, v, "Canvas/Paused_Panel");
+        finish_try(false, v);
+        report_try("Canvas/Paused_Panel");
         tap("Canvas/HUD/Controls/Pause");
         return;
     }

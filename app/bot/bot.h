@@ -30,7 +30,7 @@ struct LevelResult {
     int health = 0;        // per cent left at its end
     int shots = 0;         // rounds spent, from the ammunition read-out
     int on_target = 0;     // of them, fired with a soldier under the crosshair
-    std::string cash;      // the balance the end panel shows
+    int cash = -1;         // the balance the end panel shows (-1 when it could not be read)
 };
 
 struct Options {
@@ -78,7 +78,10 @@ class Player {
     bool fetch(const View& v);
     void seek(const View& v, float dt);
     bool ended(const View& v);
-    void finish_try(bool won, const View& v, const std::string& panel);
+    // A try ends in two steps: its figures as the end panel appears, then its report with the
+    // panel's balance once the reward is in (the panel shows it a frame after it appears).
+    void finish_try(bool won, const View& v);
+    void report_try(const std::string& panel);
     // Turning the view toward a world point; returns the angle left, in degrees.
     float face(const View& v, const engine::Vec3& point, float gain);
     // Walking toward a world point along the navigation mesh, the view free.
@@ -110,6 +113,7 @@ class Player {
     double goal_at_ = -10;
     double seen_at_ = -10;
     double ended_at_ = -1;
+    std::optional<LevelResult> ending_;  // the try just ended, not yet reported
     double trace_at_ = -10;
     // What it carries and holds, learnt from the picture and the read-out.
     bool launcher_ = false;       // a launcher picked up (or equipped in the armory)

@@ -35,6 +35,10 @@ TEST(Bot, WinsTheFirstTwoLevelsFromAFreshInstall) {
     }
     engine::Prefs prefs((dir / "p.sqlite").string());
     EXPECT_EQ(prefs.get_int("Unlocked_Levels", 0), 2);
+    // The cash it reports is the figure the last end panel showed: what the store holds.
+    std::smatch last;
+    ASSERT_TRUE(std::regex_search(output, last, std::regex("level 2: won [^\n]*, cash ([0-9]+)\n"))) << output;
+    EXPECT_EQ(std::stoi(last[1]), prefs.get_int("Cash", -1));
     EXPECT_EQ(prefs.get_string("FirstTime", "true"), "false");
     fs::remove_all(dir);
 }
