@@ -68,6 +68,11 @@ App::App(Options options) : options_(std::move(options)) {
     }
     world_.set_prefs(prefs_.get());
     if (trace_) trace_->watch(*prefs_);
+    // What play deferred (the counts spent in a fight) is committed as the next scene arrives,
+    // behind the loading screen, rather than with a sync in a frame of play.
+    world_.add_hook(engine::Phase::SceneLoaded, [this] {
+        if (world_.has_prefs()) world_.prefs().flush();
+    });
     // The offline services. The store's orders are kept beside the preferences, as a real store
     // keeps them on its side: a payment the game has not finished comes back next run.
     engine::Services::of(world_).use_sandbox(engine::SandboxConfig::parse(options_.sandbox).value_or(engine::SandboxConfig{}),

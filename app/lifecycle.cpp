@@ -7,6 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/event_system.h"
 
 namespace app {
@@ -72,6 +73,8 @@ void AppLifecycle::background() {
     engine::EventSystem::of(world_).cancel_all();
     application.enter_background();
     audio_.set_suspended(true);
+    // A phone may end the app from here on without a word: what play deferred goes to disk now.
+    if (world_.has_prefs()) world_.prefs().flush();
 }
 
 void AppLifecycle::foreground() {

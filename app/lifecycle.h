@@ -10,8 +10,9 @@
 //                (all reloadable from content), and the game hears "OnLowMemory"
 //   terminating  the run ends after this frame, through the normal shutdown
 //
-// Nothing is written on the way to the background: every preference write was
-// committed when it was made, so a phone may end the app at any point after.
+// On the way to the background the store's deferred writes (counts spent in
+// play) are committed; every other preference write was committed when it was
+// made, so a phone may end the app at any point after.
 #include <cstddef>
 #include <functional>
 #include <optional>

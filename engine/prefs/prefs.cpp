@@ -248,7 +248,10 @@ Prefs::Prefs(std::string path) : path_(std::move(path)), conn_(std::make_unique<
     open();
 }
 
-Prefs::~Prefs() = default;
+Prefs::~Prefs() {
+    // What play deferred is kept on a normal close.
+    flush();
+}
 
 void Prefs::open() {
     switch (inspect(path_)) {
@@ -527,6 +530,18 @@ void Prefs::set_float(std::string_view key, float value) {
 
 void Prefs::set_string(std::string_view key, std::string_view value) { write(key, std::string(value)); }
 
+void Prefs::defer_int(std::string_view key, int32_t value) {
+    if (depth_ > 0 || !persistent_) return write(key, value);
+    apply(key, value);
+    if (std::find(deferred_.begin(), deferred_.end(), key) == deferred_.end()) deferred_.emplace_back(key);
+}
+
+bool Prefs::flush() {
+    if (deferred_.empty()) return true;
+    if (depth_ > 0) return false;
+    return commit_pending();
+}
+
 void Prefs::set_write_observer(WriteObserver observer) { observer_ = std::move(observer); }
 
 std::map<std::string, Prefs::Value> Prefs::all() const {
@@ -558,6 +573,7 @@ Status Prefs::upsert(std::string_view key, const Value& value) {
 // Made read-only under the running game: the player's actions still count this session.
 void Prefs::stop_writing(const Status& why) {
     persistent_ = false;
+    deferred_.clear();  // the session's values stand in memory now, as everything else does
     conn_->upsert.reset();
     conn_->db.reset();
     log::error("prefs: cannot write " + path_ + " any more (" + why.describe() +
@@ -574,8 +590,10 @@ void Prefs::apply(std::string_view key, const Value& value) {
 }
 
 void Prefs::write(std::string_view key, Value value) {
-    if (depth_ > 0) {
+    // Deferred writes waiting go to disk with this one, in one commit.
+    if (depth_ > 0 || !deferred_.empty()) {
         pending_.emplace_back(std::string(key), std::move(value));
+        if (depth_ == 0) commit_pending();
         return;
     }
     if (persistent_) {
@@ -613,23 +631,36 @@ bool Prefs::commit_pending() {
         log::error("prefs: did not save " + keys() + ": a part of the change was abandoned; none of it is kept");
         return false;
     }
-    if (last.empty()) return true;
+    if (last.empty() && deferred_.empty()) return true;
     if (persistent_) {
         sqlite3* db = conn_->db.get();
         // IMMEDIATE takes the write lock now, so no other copy of the game can
         // slip in between the reads the caller made and this commit.
         Status s = exec(db, "BEGIN IMMEDIATE");
+        // The deferred values a write here does not replace ride along.
+        for (size_t i = 0; s.ok() && i < deferred_.size(); ++i) {
+            const std::string& key = deferred_[i];
+            if (std::none_of(last.begin(), last.end(), [&](const auto& w) { return w.first == key; })) {
+                s = upsert(key, values_.find(key)->second);
+            }
+        }
         for (size_t i = 0; s.ok() && i < last.size(); ++i) s = upsert(last[i].first, last[i].second);
         if (s.ok()) s = exec(db, "COMMIT");
         if (!s.ok() && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
         if (store_cannot_be_written(s)) {
             stop_writing(s);
         } else if (!s.ok()) {
-            log::error("prefs: could not save " + keys() + " to " + path_ + ": " + s.describe() +
-                       "; none of them is kept");
+            if (last.empty()) {
+                log::error("prefs: could not save the waiting writes to " + path_ + ": " + s.describe() +
+                           "; they are tried again with the next write");
+            } else {
+                log::error("prefs: could not save " + keys() + " to " + path_ + ": " + s.describe() +
+                           "; none of them is kept");
+            }
             return false;
         }
     }
+    deferred_.clear();
     for (const auto& [key, value] : last) apply(key, value);
     return true;
 }

@@ -2,7 +2,8 @@
 // The game's preferences and progress: a small key-value store of ints, floats
 // and strings kept in an SQLite file. Every write is committed and synced to
 // disk before it returns, so nothing the player earned is lost to a crash or a
-// power cut, and the game never needs to flush.
+// power cut. The one exception is asked for by name: defer_int, for what play
+// spends in a fight, where a sync in the frame would stall it.
 //
 // A damaged file never stops the game: on open it is checked, and a file that
 // fails is moved aside (kept, never deleted) and replaced by the backup taken
@@ -76,6 +77,20 @@ public:
     void set_float(std::string_view key, float value);
     void set_string(std::string_view key, std::string_view value);
 
+    // A write that may wait for the disk: it reads back and reaches the write observer at once,
+    // and is committed with the store's next durable write or transaction, at flush(), or when
+    // the store closes, whichever comes first. A crash or power cut before then loses it: the key
+    // reads its last durable value next run. For what play spends mid-fight (a grenade thrown, a
+    // rocket fired, a kit used), where a sync would stall the frame and a loss only gives the
+    // item back. Inside an open transaction it is one of the transaction's writes.
+    void defer_int(std::string_view key, int32_t value);
+    // Commits the deferred writes now (one sync). True when none is left waiting; false when
+    // the disk refused (logged; they stay waiting and read as written) or a transaction is open
+    // (its commit will carry them).
+    bool flush();
+    // Whether deferred writes wait for the disk.
+    bool has_deferred() const { return !deferred_.empty(); }
+
     // Called after every successful write with the key and the value written;
     // not called for a write that failed. Pass nullptr to stop.
     void set_write_observer(WriteObserver observer);
@@ -147,11 +162,14 @@ private:
 
     std::string path_;
     std::unique_ptr<prefs_detail::Connection> conn_;
-    // Mirror of the committed rows, so reads are free and keep working whatever the disk does.
+    // Mirror of the committed rows (and of deferred writes), so reads are free and keep working
+    // whatever the disk does.
     std::map<std::string, Value, std::less<>> values_;
     WriteObserver observer_;
     // Writes held by the open transaction, in the order they were made.
     std::vector<std::pair<std::string, Value>> pending_;
+    // Keys whose value in values_ was deferred and is not on disk yet.
+    std::vector<std::string> deferred_;
     int depth_ = 0;
     bool spoiled_ = false;
     bool persistent_ = false;

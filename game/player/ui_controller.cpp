@@ -205,7 +205,8 @@ void UI_Controller::Use_Medkit() {
         default: break;
     }
     if (player.hitpoints > 100) player.hitpoints = 100;
-    prefs().set_int(keys::MD, 0);
+    // Used in the thick of a fight: deferred, so no sync stalls the frame.
+    prefs().defer_int(keys::MD, 0);
     if (Medkit_Btn) Medkit_Btn->interactable = false;
 }
 

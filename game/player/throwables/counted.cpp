@@ -14,7 +14,9 @@ int32_t count(const engine::Component& reader, const char* key, int32_t fallback
 }
 
 void set_count(const engine::Component& writer, const char* key, int32_t value) {
-    writer.prefs().set_int(key, value);
+    // Counts change mid-fight: a sync there would stall the frame. They reach the disk with the
+    // level's end, the next scene or the app leaving the screen.
+    writer.prefs().defer_int(key, value);
 }
 
 int32_t use_one(const engine::Component& user, const char* key, int32_t fallback) {

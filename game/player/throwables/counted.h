@@ -1,7 +1,8 @@
 #pragma once
 // The saved counts the player's explosives live on: read at the moment of use
-// with the default each reader passes, written back at once. Nothing here
-// keeps a count between frames.
+// with the default each reader passes, written back at once (as a deferred
+// write of the store, committed with its next durable one). Nothing here keeps
+// a count between frames.
 #include <cstdint>
 
 namespace engine {
