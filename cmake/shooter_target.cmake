@@ -26,6 +26,10 @@ function(shooter_test name)
   # a list of variables handed through test discovery reaches the test as its first item only.
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
   shooter_target(${name})
+  # Test files are compiled four to a unit: each repeats the same heavy headers (the test
+  # framework, the engine's, JSON), so this halves their compile time, which is most of a CI
+  # run on a small machine. Helpers in a file's anonymous namespace must have names of their own.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
   target_compile_definitions(${name} PRIVATE SHOOTER_TEST_NAV_CACHE="${CMAKE_BINARY_DIR}/test-nav-cache")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   include(GoogleTest)

@@ -23,6 +23,11 @@ struct Wall {
     }
 };
 
+// Distance on the ground plane: where an agent stands, whatever its height on the mesh.
+inline float flat_distance(const engine::Vec3& a, const engine::Vec3& b) {
+    return glm::length(engine::Vec3(a.x - b.x, 0, a.z - b.z));
+}
+
 inline engine::NavGeometry walled_ground(const Wall& wall = {}) {
     engine::NavGeometry g;
     add_ground(g, 10);

@@ -14,10 +14,6 @@ using engine::World;
 
 namespace {
 
-float flat_distance(const Vec3& a, const Vec3& b) {
-    return glm::length(Vec3(a.x - b.x, 0, a.z - b.z));
-}
-
 struct AgentScene : ::testing::Test {
     test::Wall wall;
     World world;
@@ -70,7 +66,7 @@ TEST_F(AgentScene, WalksRoundTheWallAndRemainingDistanceFallsToZeroAtArrival) {
     }
     EXPECT_TRUE(only_down);
     EXPECT_EQ(agent.remaining_distance(), 0);
-    EXPECT_LT(flat_distance(soldier.transform().position(), {0, 0, 5}), 0.05f);
+    EXPECT_LT(test::flat_distance(soldier.transform().position(), {0, 0, 5}), 0.05f);
     EXPECT_NEAR(soldier.transform().position().y, 0, 0.2f) << "on the ground";
     // No faster than its speed allows, and not much slower with acceleration and braking.
     const float seconds = static_cast<float>(frames) / 60;
@@ -109,7 +105,7 @@ TEST_F(AgentScene, AcceleratesToItsSpeedAndBrakesToStop) {
     }
     // Braking at 6 m/s2 from 0.3 m out: at most sqrt(2 * 6 * 0.3) = 1.9 m/s.
     EXPECT_LT(fastest_late, 2.0f);
-    EXPECT_LT(flat_distance(soldier.transform().position(), {8, 0, -5}), 0.05f);
+    EXPECT_LT(test::flat_distance(soldier.transform().position(), {8, 0, -5}), 0.05f);
 }
 
 TEST_F(AgentScene, StopsAtTheStoppingDistance) {
@@ -136,7 +132,7 @@ TEST_F(AgentScene, StoppedOrAtSpeedZeroItStandsAndKeepsItsPath) {
         agent.speed = 3;
     }
     EXPECT_GT(walk(), 0);
-    EXPECT_LT(flat_distance(soldier.transform().position(), {8, 0, -5}), 0.05f);
+    EXPECT_LT(test::flat_distance(soldier.transform().position(), {8, 0, -5}), 0.05f);
 }
 
 TEST_F(AgentScene, SwitchedOffItStaysWhereItIsAndForgetsThePath) {
@@ -201,7 +197,7 @@ TEST_F(AgentScene, MovedBySomeoneElseItPlansAgainFromWhereItIs) {
     driver.step();
     EXPECT_LT(agent.remaining_distance(), 8.3f);
     ASSERT_GT(walk(), 0);
-    EXPECT_LT(flat_distance(soldier.transform().position(), {0, 0, 5}), 0.05f);
+    EXPECT_LT(test::flat_distance(soldier.transform().position(), {0, 0, 5}), 0.05f);
 }
 
 TEST_F(AgentScene, FrozenClockFreezesTheAgent) {
@@ -226,7 +222,7 @@ TEST_F(AgentScene, UnreachableDestinationWalksToTheNearestReachablePoint) {
     ASSERT_GT(walk(), 0);
     const Vec3 end = soldier.transform().position();
     EXPECT_NEAR(end.y, 0, 0.2f) << "still on the ground";
-    EXPECT_LT(flat_distance(end, {6, 0, 6}), 3.5f) << "at the foot of the platform";
+    EXPECT_LT(test::flat_distance(end, {6, 0, 6}), 3.5f) << "at the foot of the platform";
 }
 
 TEST_F(AgentScene, ANewMeshUnderAWalkingAgentIsPickedUp) {

@@ -16,10 +16,6 @@ using engine::Vec3;
 
 namespace {
 
-float flat_distance(const Vec3& a, const Vec3& b) {
-    return glm::length(Vec3(a.x - b.x, 0, a.z - b.z));
-}
-
 struct CrowdScene : ::testing::Test {
     engine::World world;
     engine::HeadlessDriver driver{world, 1.0f / 60};
@@ -55,11 +51,11 @@ TEST_F(CrowdScene, TwoAgentsMeetingHeadOnPassEachOtherAndBothArrive) {
     float closest = 100;
     for (int i = 0; i < 12 * 60; ++i) {
         driver.step();
-        closest = std::min(closest, flat_distance(a.transform().position(), b.transform().position()));
+        closest = std::min(closest, test::flat_distance(a.transform().position(), b.transform().position()));
     }
     EXPECT_GT(closest, a.radius + b.radius - 0.15f) << "they walked into each other";
-    EXPECT_LT(flat_distance(a.transform().position(), {8, 0, -5}), 0.3f);
-    EXPECT_LT(flat_distance(b.transform().position(), {-8, 0, -5}), 0.3f);
+    EXPECT_LT(test::flat_distance(a.transform().position(), {8, 0, -5}), 0.3f);
+    EXPECT_LT(test::flat_distance(b.transform().position(), {-8, 0, -5}), 0.3f);
     // Without avoidance they would have met in the middle.
     NavAgent& c = agent("C", {-8, 0, -7});
     NavAgent& d = agent("D", {8, 0, -7});
@@ -70,7 +66,7 @@ TEST_F(CrowdScene, TwoAgentsMeetingHeadOnPassEachOtherAndBothArrive) {
     closest = 100;
     for (int i = 0; i < 12 * 60; ++i) {
         driver.step();
-        closest = std::min(closest, flat_distance(c.transform().position(), d.transform().position()));
+        closest = std::min(closest, test::flat_distance(c.transform().position(), d.transform().position()));
     }
     EXPECT_LT(closest, 0.1f);
 }
@@ -90,14 +86,14 @@ TEST_F(CrowdScene, AnAgentGoesRoundThePlayerAndStopsAtHisEdgeWhenSentToHim) {
     bool arrived = false;
     for (int i = 0; i < 10 * 60; ++i) {
         driver.step();
-        closest = std::min(closest, flat_distance(through.transform().position(), {0, 0, -5}));
-        closest = std::min(closest, flat_distance(to.transform().position(), {0, 0, -5}));
+        closest = std::min(closest, test::flat_distance(through.transform().position(), {0, 0, -5}));
+        closest = std::min(closest, test::flat_distance(to.transform().position(), {0, 0, -5}));
         arrived |= to.remaining_distance() > 0 && to.remaining_distance() < 0.5f;
     }
     EXPECT_GT(closest, room - 0.02f) << "an agent stood inside the player";
-    EXPECT_LT(flat_distance(through.transform().position(), {7, 0, -5}), 0.3f);
+    EXPECT_LT(test::flat_distance(through.transform().position(), {7, 0, -5}), 0.3f);
     EXPECT_TRUE(arrived);
-    EXPECT_LT(flat_distance(to.transform().position(), {0, 0, -5}), room + 0.3f);
+    EXPECT_LT(test::flat_distance(to.transform().position(), {0, 0, -5}), room + 0.3f);
     EXPECT_EQ(glm::length(to.velocity()), 0) << "it stands at the edge";
 }
 
@@ -112,7 +108,7 @@ TEST_F(CrowdScene, AgentsSentToOnePointStandSideBySide) {
     for (size_t i = 0; i < squad.size(); ++i) {
         EXPECT_LT(squad[i]->remaining_distance(), 0.5f) << "agent " << i << " got there";
         for (size_t j = i + 1; j < squad.size(); ++j) {
-            EXPECT_GT(flat_distance(squad[i]->transform().position(), squad[j]->transform().position()),
+            EXPECT_GT(test::flat_distance(squad[i]->transform().position(), squad[j]->transform().position()),
                       squad[i]->radius + squad[j]->radius - 0.15f)
                 << i << " and " << j;
         }
