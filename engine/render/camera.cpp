@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/scene_order.h"
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
 #include "engine/core/screen.h"
@@ -15,49 +16,15 @@ std::vector<std::pair<std::string, int64_t>> enum_members(ClearFlags) {
     return {{"Sky", 0}, {"SolidColor", 1}, {"Depth", 2}, {"Nothing", 3}};
 }
 
-namespace {
-
-// Sibling indices from the root down: comparing two of them gives scene order.
-std::vector<size_t> scene_position(const GameObject& o) {
-    std::vector<size_t> path;
-    for (const GameObject* at = &o; at; at = at->parent()) path.push_back(at->sibling_index());
-    std::reverse(path.begin(), path.end());
-    return path;
-}
-
-}  // namespace
-
 // From the enabled cameras the render scene keeps rather than a walk of the whole scene (it ran
 // every frame for the HUD's markers and the weapons). Tags may change at any time, so the tag is
 // checked here; of several main cameras the first in scene order wins, as a walk would find it.
 Camera* Camera::main(const World& world) {
     const RenderScene* scene = world.find_extension<RenderScene>();
     if (!scene) return nullptr;
-    Camera* found = nullptr;
-    std::vector<size_t> found_at;
-    for (Camera* c : scene->cameras()) {
-        if (!c->is_active_and_enabled() || !c->game_object().compare_tag("MainCamera")) continue;
-        if (!found) {
-            found = c;
-            continue;
-        }
-        if (found_at.empty()) found_at = scene_position(found->game_object());
-        std::vector<size_t> at = scene_position(c->game_object());
-        if (at == found_at) {
-            // Two on one object: the first in the object's component order.
-            for (Camera* k : c->game_object().get_components<Camera>()) {
-                if (k == found) break;
-                if (k == c) {
-                    found = c;
-                    break;
-                }
-            }
-        } else if (at < found_at) {
-            found = c;
-            found_at = std::move(at);
-        }
-    }
-    return found;
+    return first_in_scene_order<Camera>(scene->cameras(), [](const Camera& c) {
+        return c.is_active_and_enabled() && c.game_object().compare_tag("MainCamera");
+    });
 }
 
 float Camera::aspect() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/scene_order.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -45,32 +46,9 @@ bool outlives_scenes(const GameObject& o) {
 }  // namespace
 
 Canvas* UiScene::first_canvas() const {
-    Canvas* first = nullptr;
-    bool first_outlives = false;
-    std::vector<size_t> first_at;
-    for (Canvas* c : canvases_) {
-        const bool outlives = outlives_scenes(c->game_object());
-        std::vector<size_t> at = c->game_object().scene_position();
-        if (first && outlives != first_outlives) {
-            if (outlives) continue;
-        } else if (first && at == first_at) {
-            // Two on one object: the first in its component order.
-            for (Canvas* k : c->game_object().get_components<Canvas>()) {
-                if (k == first) break;
-                if (k == c) {
-                    first = c;
-                    break;
-                }
-            }
-            continue;
-        } else if (first && !(at < first_at)) {
-            continue;
-        }
-        first = c;
-        first_outlives = outlives;
-        first_at = std::move(at);
-    }
-    return first;
+    auto own = [](const Canvas& c) { return !outlives_scenes(c.game_object()); };
+    if (Canvas* first = first_in_scene_order<Canvas>(canvases_, own)) return first;
+    return first_in_scene_order<Canvas>(canvases_, [](const Canvas&) { return true; });
 }
 
 std::vector<UiScene::Element> UiScene::elements() const {
