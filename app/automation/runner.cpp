@@ -23,10 +23,8 @@ namespace {
 constexpr int64_t kStickFinger = 900001;
 constexpr int64_t kLookFinger = 900002;
 
-// An aim turns this part of the way to the soldier each frame: the view eases after the look, so
-// more would overshoot. A frame's drag stays a thumb's flick.
+// An aim turns this part of the way to the soldier each frame (see bot::look_drag).
 constexpr float kAimGain = 0.3f;
-constexpr float kAimStep = 40;
 // Settled: the crosshair this near the middle of what shows of him, in screen heights.
 constexpr float kAimSettled = 0.01f;
 
@@ -297,15 +295,9 @@ bool ScriptRunner::aim_step(Busy& b) {
         target = nearest(marks, [](const engine::Vec2& at) { return at; });
     }
     if (!target) return false;
-    // Screen pixels to degrees by the view's field (narrow through a scope), then to dragged pixels by
-    // the look sensitivities, as the settings panel left them.
+    // Screen pixels to degrees by the view's field (narrow through a scope), then to a drag.
     const float degrees_per_pixel = camera->field_of_view / view.screen.y;
-    auto sensitivity = [&](const char* key) {
-        return std::max(world_.has_prefs() ? world_.prefs().get_float(key, 0.5f) : 0.5f, 0.05f);
-    };
-    const float sx = sensitivity("X_Val"), sy = sensitivity("Y_Val");
-    const engine::Vec2 off = (*target - centre) * degrees_per_pixel * kAimGain;
-    const engine::Vec2 drag(std::clamp(off.x / sx, -kAimStep, kAimStep), std::clamp(off.y / sy, -kAimStep, kAimStep));
+    const engine::Vec2 drag = bot::look_drag(world_, (*target - centre) * degrees_per_pixel, kAimGain);
     if (glm::length(drag) < 1e-3f) return false;
     engine::Input& input = engine::Input::of(world_);
     const engine::Vec2 next = b.finger_at + drag;

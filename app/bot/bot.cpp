@@ -158,12 +158,7 @@ float Player::face(const View& v, const engine::Vec3& point, float gain) {
     const float yaw = yaw_between(v.forward, want);
     const float pitch = glm::degrees(std::asin(std::clamp(glm::normalize(want).y, -1.0f, 1.0f))) -
                         glm::degrees(std::asin(std::clamp(v.forward.y, -1.0f, 1.0f)));
-    // The look turns sensitivity degrees per dragged pixel; the view eases after it, so a part
-    // of the angle each frame is enough and does not overshoot.
-    const float sx = world_.prefs().get_float("X_Val", 0.5f), sy = world_.prefs().get_float("Y_Val", 0.5f);
-    const float max_step = 40;
-    turn({std::clamp(yaw * gain / std::max(sx, 0.05f), -max_step, max_step),
-          std::clamp(pitch * gain / std::max(sy, 0.05f), -max_step, max_step)});
+    turn(look_drag(world_, {yaw, pitch}, gain));
     return std::hypot(yaw, pitch);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh_renderer.h"
@@ -177,6 +178,15 @@ std::vector<Seen> see_pickups(engine::World& world, float range) {
         seen.push_back(s);
     });
     return seen;
+}
+
+engine::Vec2 look_drag(const engine::World& world, engine::Vec2 degrees, float gain) {
+    constexpr float kMaxStep = 40;
+    auto sensitivity = [&](const char* key) {
+        return std::max(world.has_prefs() ? world.prefs().get_float(key, 0.5f) : 0.5f, 0.05f);
+    };
+    return {std::clamp(degrees.x * gain / sensitivity("X_Val"), -kMaxStep, kMaxStep),
+            std::clamp(degrees.y * gain / sensitivity("Y_Val"), -kMaxStep, kMaxStep)};
 }
 
 }  // namespace app::bot

@@ -69,6 +69,12 @@ std::optional<Look> look_at(engine::World& world, const engine::Vec2& pixel);
 
 View see(engine::World& world);
 
+// The drag of the look area that turns the view `gain` of the way through `degrees` (x to the
+// right, y up), by the look sensitivities the settings left: the look turns sensitivity degrees
+// per dragged pixel and the view eases after it, so a part of the angle a frame does not
+// overshoot. At most a thumb's flick (40 pixels) each way.
+engine::Vec2 look_drag(const engine::World& world, engine::Vec2 degrees, float gain);
+
 // The pickups the picture shows within `range` metres: in front of the camera and nothing between.
 std::vector<Seen> see_pickups(engine::World& world, float range);
 

@@ -36,21 +36,20 @@ float max_abs(float a, float b) {
 }  // namespace
 
 bool Collider::Built::same_as(const Built& other) const {
+    return same_bits(scale, other.scale) && same_fields_as(other);
+}
+
+bool Collider::Built::same_fields_as(const Built& other) const {
     for (size_t i = 0; i < shape.size(); ++i) {
         if (!same_bits(shape[i], other.shape[i])) return false;
     }
-    return same_bits(scale, other.scale) && same_bits(center, other.center) && trigger == other.trigger &&
-           same_bits(friction, other.friction) && same_bits(bounciness, other.bounciness);
+    return same_bits(center, other.center) && trigger == other.trigger && same_bits(friction, other.friction) &&
+           same_bits(bounciness, other.bounciness);
 }
 
-bool Collider::fields_unchanged() const {
-    const ShapeParams shape = shape_params();
-    for (size_t i = 0; i < shape.size(); ++i) {
-        if (!same_bits(shape[i], built_.shape[i])) return false;
-    }
-    return same_bits(center_, built_.center) && is_trigger_ == built_.trigger && same_bits(friction_, built_.friction) &&
-           same_bits(bounciness_, built_.bounciness);
-}
+bool Collider::fields_unchanged() const { return built_.same_fields_as(wanted(built_.scale)); }
+
+bool Collider::scale_unchanged(const Vec3& scale) const { return same_bits(built_.scale, scale); }
 
 Collider::Collider() = default;
 

@@ -113,14 +113,18 @@ class Collider : public Component {
         float bounciness = 0;
         // Bit for bit, so that a bad (NaN) value is reported once rather than every step.
         bool same_as(const Built& other) const;
+        // The same but for the scale.
+        bool same_fields_as(const Built& other) const;
     };
     Built wanted(const Vec3& scale) const {
         return {shape_params(), scale, center_, is_trigger_, friction_, bounciness_};
     }
     Built built_;
-    // Whether the shape's own fields are still those it was built from (its scale aside): every
-    // step, for every collider, so field by field with no copy made.
+    // Whether the shape's own fields are still those it was built from (its scale aside), and
+    // whether its object's scale is: checked apart, as the scale can only change with the
+    // transform's version.
     bool fields_unchanged() const;
+    bool scale_unchanged(const Vec3& scale) const;
     bool built_convex_ = false;
     const GameObject* seen_parent_ = nullptr;
     int seen_layer_ = 0;

@@ -551,8 +551,7 @@ void PhysicsWorld::push_transforms() {
         }
         // The scale can only have changed with the transform's version.
         const Transform& t = o.transform();
-        if (!c->fields_unchanged() ||
-            (t.version() != c->pushed_version_ && !c->built_.same_as(c->wanted(t.lossy_scale())))) {
+        if (!c->fields_unchanged() || (t.version() != c->pushed_version_ && !c->scale_unchanged(t.lossy_scale()))) {
             c->rebuild_shape_ = true;
             mark(*c);
             continue;

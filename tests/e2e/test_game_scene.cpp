@@ -25,6 +25,18 @@ namespace {
 
 using namespace e2e;
 
+// From the main menu into a level (1 to 10) by the taps a player makes: PLAY, the level's mission,
+// the level, ARMORY and the weapons panel's PLAY. `when` times the first tap (`,"at":1.0`).
+std::string into_level(int level, const std::string& when = "") {
+    const std::string n = std::to_string(level);
+    return R"({"do":"tap","path":"Canvas/Main_Panel/Play")" + when + R"(}
+{"do":"tap","path":"Canvas/Mission_Panel/Mission_)" + (level <= 5 ? "1" : "2") + R"("}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_)" + n + R"("}
+{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
+{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
+)";
+}
+
 // A new player's first run through the armory's tutorial, tap by tap from the weapons panel: buy and
 // equip "SMG", then "M-1911", buy a grenade, buy and equip the first medical kit, and PLAY, which the
 // tutorial lights at its last step.
@@ -134,13 +146,7 @@ TEST(GameScene, ThePlayersDeathFailsTheLevelThreeSecondsLaterWithTheSmallerRewar
 // fighting; the wave killed too, the level completes with level 2's reward and, as the highest open
 // level, opens level 3.
 TEST(GameScene, LevelTwosWaveFollowsItsFirstTwoAndTheFourKillsCompleteIt) {
-    const GameRun run = run_game("wave", R"(
-{"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
-{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_2"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"call","path":"Levels/Level_2/Enemy","method":"Damage","arg":1000.0,"after":0.5}
+    const GameRun run = run_game("wave", into_level(2, R"(,"at":0.1)") + R"({"do":"call","path":"Levels/Level_2/Enemy","method":"Damage","arg":1000.0,"after":0.5}
 {"do":"call","path":"Levels/Level_2/Enemy[1]","method":"Damage","arg":1000.0}
 {"do":"dump","path":"Levels/Level_2/Enemy[2]","after":4.3}
 {"do":"dump","path":"Levels/Level_2/Enemy[2]","after":0.4}
@@ -255,12 +261,7 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
 {"do":"set_pref","key":"Status: SMG","string":"Equipped","at":0.1}
 {"do":"set_pref","key":"X_Val","float":0.5}
 {"do":"set_pref","key":"Y_Val","float":0.5}
-{"do":"tap","path":"Canvas/Main_Panel/Play"}
-{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.0667}
+)" + into_level(1) + R"({"do":"look","dx":64.4,"dy":0,"for":0.5,"after":1.0667}
 {"do":"look","dx":0,"dy":0,"for":0.6}
 {"do":"stick","x":0,"y":25,"for":7.35}
 {"do":"dump","path":"Canvas/HUD/Stats/Ammo"}
@@ -308,13 +309,7 @@ TEST(GameScene, LevelOneIsWonWithTheSmgThroughRealInputsOnly) {
 // once the crosshair is on him, as a player does: where a soldier's navigation takes him differs
 // between machines (their maths libraries round differently), so no measured drag finds him on all.
 TEST(GameScene, LevelTwoIsWonWithTheM44SniperThroughRealInputsOnly) {
-    const GameRun run = run_game("fight2", R"(
-{"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
-{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_2"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"look","dx":0,"dy":0,"for":0.3,"after":1.05}
+    const GameRun run = run_game("fight2", into_level(2, R"(,"at":0.1)") + R"({"do":"look","dx":0,"dy":0,"for":0.3,"after":1.05}
 {"do":"look","dx":106.8,"dy":-1.2,"for":0.5}
 {"do":"look","dx":0,"dy":0,"for":0.3}
 {"do":"stick","x":0,"y":25,"for":1.85,"after":0.5}
@@ -428,12 +423,7 @@ TEST(GameScene, TheMenuStartsTheChosenLevel) {
 {"do":"dump","component":"weaponselector"}
 {"do":"quit"}
 )", "", 0},
-        {"chosen", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":0.1}
-{"do":"tap","path":"Canvas/Mission_Panel/Mission_2"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_7"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"dump","component":"Game_Controller","after":0.5}
+        {"chosen", into_level(7, R"(,"at":0.1)") + R"({"do":"dump","component":"Game_Controller","after":0.5}
 {"do":"dump","component":"weaponselector"}
 {"do":"quit"}
 )", R"({"do":"set_pref","key":"FirstTime","string":"false"}
@@ -591,12 +581,7 @@ TEST(GameScene, TheAk47BoughtWithTheStoreFromTheArmoryIsOwnedAfterARestart) {
 // A level started from the menu and won: the completion panel brings the small banner and an
 // interstitial, as the pause does.
 TEST(GameScene, TheEndOfALevelShowsABannerAndAnInterstitial) {
-    const GameRun run = run_game("level-ads", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":1.0}
-{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_1"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"call","path":"Levels/Level_1/Enemy","method":"Damage","arg":1000.0,"after":1.0}
+    const GameRun run = run_game("level-ads", into_level(1, R"(,"at":1.0)") + R"({"do":"call","path":"Levels/Level_1/Enemy","method":"Damage","arg":1000.0,"after":1.0}
 {"do":"call","path":"Levels/Level_1/Enemy[1]","method":"Damage","arg":1000.0}
 {"do":"wait","seconds":9.0}
 {"do":"quit"}
@@ -622,12 +607,7 @@ TEST(GameScene, TheEndOfALevelShowsABannerAndAnInterstitial) {
 // A level entered from the menu has the services' canvas (kept from the menu, drawn over every
 // screen) before its own HUD: the tank's marker goes on the HUD, under the pause and end panels.
 TEST(GameScene, AVehiclesMarkerIsOnTheHudNotOnTheServicesCanvas) {
-    const GameRun run = run_game("vehicle-marker", R"({"do":"tap","path":"Canvas/Main_Panel/Play","at":1.0}
-{"do":"tap","path":"Canvas/Mission_Panel/Mission_1"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Level_5"}
-{"do":"tap","path":"Canvas/Level_Panel/Level_Screen/Description/Armory"}
-{"do":"tap","path":"Canvas/Weapons_Panel/Start"}
-{"do":"dump","path":"Canvas/Tank: OTI icon","after":0.5}
+    const GameRun run = run_game("vehicle-marker", into_level(5, R"(,"at":1.0)") + R"({"do":"dump","path":"Canvas/Tank: OTI icon","after":0.5}
 {"do":"quit"}
 )", 0, R"({"do":"set_pref","key":"FirstTime","string":"false"}
 {"do":"set_pref","key":"Unlocked_Levels","int":4}
